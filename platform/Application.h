@@ -1,0 +1,59 @@
+#pragma once
+// The application object: the title, the program's own path, the standard exception box for
+// exceptions that escape an event handler, the application-wide cursor and the idle event.
+#include <QApplication>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    static TApplication* instance();
+
+    QString Title() const { return m_title; }
+    void SetTitle(const QString& title);
+
+    // Full path of the running program (argument 0); tests point it into a temp folder.
+    QString ExeName() const;
+    void SetExeName(const QString& path) { m_exeName = path; }
+
+    // Shows an exception's message in the standard exception box (caption: the title).
+    void ShowException(const std::exception& e);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Number of events handled so far; the idle event runs only after it changed.
+    quint64 EventCount() const { return m_events; }
+
+private:
+    QString m_title;
+    QString m_exeName;
+    quint64 m_events = 0;
+};
+
+// Application-wide cursor: any shape but Qt::ArrowCursor overrides every window's cursor;
+// Qt::ArrowCursor returns to the windows' own cursors.
+void SetScreenCursor(Qt::CursorShape shape);
+Qt::CursorShape ScreenCursor();
+
+// The application's idle event: runs once each time the event queue has been emptied after at
+// least one event was handled, never in a busy loop.
+class TApplicationEvents : public QObject {
+    Q_OBJECT
+public:
+    explicit TApplicationEvents(QObject* owner);
+    std::function<void()> OnIdle;
+
+private:
+    void aboutToBlock();
+    quint64 m_seen = ~quint64(0);
+    bool m_inIdle = false;
+};
+
+} // namespace platform

@@ -1,0 +1,100 @@
+#include "Dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+seams::MessageResponder g_message;
+seams::ModalResponder g_modal;
+seams::FileDialogResponder g_file;
+seams::FontDialogResponder g_font;
+
+// "All Files (*.*)|*.*" → "All Files (*)" as Qt wants it.
+QString qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1String("*.*"), QLatin1String("*")).replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString label = parts[i];
+        const qsizetype paren = label.indexOf(QLatin1String(" ("));
+        if (paren >= 0)
+            label.truncate(paren);
+        out << label + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return out.join(QLatin1String(";;"));
+}
+} // namespace
+
+namespace seams {
+void setMessageResponder(MessageResponder responder) { g_message = std::move(responder); }
+void setModalResponder(ModalResponder responder) { g_modal = std::move(responder); }
+void setFileDialogResponder(FileDialogResponder responder) { g_file = std::move(responder); }
+void setFontDialogResponder(FontDialogResponder responder) { g_font = std::move(responder); }
+} // namespace seams
+
+int MessageDlg(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon, int buttons)
+{
+    if (g_message)
+        return g_message(MessageRequest{text, caption, icon, buttons});
+    QMessageBox box(parent);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    QMessageBox::StandardButtons qbuttons;
+    if (buttons & mbYes) qbuttons |= QMessageBox::Yes;
+    if (buttons & mbNo) qbuttons |= QMessageBox::No;
+    if (buttons & mbOK) qbuttons |= QMessageBox::Ok;
+    if (buttons & mbCancel) qbuttons |= QMessageBox::Cancel;
+    box.setStandardButtons(qbuttons);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return mbYes;
+    case QMessageBox::No: return mbNo;
+    case QMessageBox::Ok: return mbOK;
+    default: return (buttons & mbCancel) ? mbCancel : (buttons & mbNo) ? mbNo : mbOK;
+    }
+}
+
+int ShowModal(QDialog* form)
+{
+    if (g_modal)
+        return g_modal(form);
+    return form->exec();
+}
+
+std::optional<QString> ExecFileDialog(QWidget* parent, const FileDialogRequest& request)
+{
+    if (g_file)
+        return g_file(request);
+    const QString filter = qtFilter(request.filter);
+    const QString path = request.kind == FileDialogKind::Open
+        ? QFileDialog::getOpenFileName(parent, request.title, request.initialPath, filter)
+        : QFileDialog::getSaveFileName(parent, request.title, request.initialPath, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QFont> ExecFontDialog(QWidget* parent, const QFont& initial)
+{
+    if (g_font)
+        return g_font(initial);
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+} // namespace platform

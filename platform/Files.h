@@ -1,0 +1,25 @@
+#pragma once
+// Files and folders. Stored paths use '\' (so coffer files stay portable); they are mapped to '/'
+// whenever the disk is touched. Relative paths are taken from the working folder.
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+QString diskPath(const QString& storedPath);
+
+bool fileExists(const QString& path);
+bool directoryExists(const QString& path);
+bool deleteFile(const QString& path);
+bool renameFile(const QString& from, const QString& to);
+bool createDir(const QString& path);
+bool removeDir(const QString& path); // only an empty folder
+// Names (not paths) of the plain files directly inside a folder.
+QStringList listFiles(const QString& folder);
+
+// A path with its extension (from the last '.' after the last separator) replaced.
+QString changeFileExt(const QString& path, const QString& ext);
+QString extractFileName(const QString& path);
+QString extractFileExt(const QString& path);
+
+} // namespace platform

@@ -1,0 +1,92 @@
+#include "Shell.h"
+
+#include "Files.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+seams::ShellResponder g_shell;
+}
+
+namespace seams {
+void setShellResponder(ShellResponder responder) { g_shell = std::move(responder); }
+}
+
+QStringList SplitCommandLine(const QString& parameters)
+{
+    QStringList args;
+    QString current;
+    bool inArg = false;
+    bool quoted = false;
+    const qsizetype n = parameters.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = parameters.at(i);
+        if (c == u'\\') {
+            qsizetype slashes = 0;
+            while (i < n && parameters.at(i) == u'\\') {
+                ++slashes;
+                ++i;
+            }
+            if (i < n && parameters.at(i) == u'"') {
+                current.append(QString(slashes / 2, u'\\'));
+                if (slashes % 2) {
+                    current.append(u'"');
+                } else {
+                    quoted = !quoted;
+                }
+            } else {
+                current.append(QString(slashes, u'\\'));
+                --i;
+            }
+            inArg = true;
+        } else if (c == u'"') {
+            // "" inside quotes is a literal quote.
+            if (quoted && i + 1 < n && parameters.at(i + 1) == u'"') {
+                current.append(u'"');
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+            inArg = true;
+        } else if ((c == u' ' || c == u'\t') && !quoted) {
+            if (inArg) {
+                args << current;
+                current.clear();
+                inArg = false;
+            }
+        } else {
+            current.append(c);
+            inArg = true;
+        }
+    }
+    if (inArg)
+        args << current;
+    return args;
+}
+
+bool ShellExecute(QWidget* /*owner*/, const QString& file, const QString& parameters, const QString& directory)
+{
+    const QStringList args = SplitCommandLine(parameters);
+    if (g_shell)
+        return g_shell(file, args, directory);
+    const QUrl url(file);
+    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
+        return QDesktopServices::openUrl(url);
+    QString program = diskPath(file);
+    if (!program.contains(QLatin1Char('/')))
+        program = QDir::current().absoluteFilePath(program);
+    const QFileInfo info(program);
+    if (!info.isFile())
+        return false;
+    if (!info.isExecutable())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return QProcess::startDetached(info.absoluteFilePath(), args, directory);
+}
+
+} // namespace platform

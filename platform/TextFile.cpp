@@ -1,0 +1,151 @@
+#include "TextFile.h"
+
+#include "Exceptions.h"
+#include "Files.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace platform {
+
+namespace {
+
+// Windows-1252 code points for bytes 0x80..0x9F; the five unassigned bytes keep their value.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeCp1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+    }
+    return out;
+}
+
+} // namespace
+
+QString decodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decodeCp1252(bytes);
+}
+
+QByteArray encodeText(const QString& text)
+{
+    return text.toUtf8();
+}
+
+QString TextLines::memoText() const
+{
+    QString text = lines.join(QLatin1Char('\n'));
+    if (endsWithBreak && !lines.isEmpty())
+        text.append(QLatin1Char('\n'));
+    return text;
+}
+
+TextLines TextLines::fromMemoText(const QString& text)
+{
+    return splitLines(text);
+}
+
+TextLines splitLines(const QString& text)
+{
+    TextLines result;
+    qsizetype end = text.indexOf(QChar(u'\0'));
+    if (end < 0)
+        end = text.size();
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < end) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            result.lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < end && text.at(i + 1) == u'\n')
+                ++i;
+            ++i;
+            start = i;
+            result.endsWithBreak = true;
+            continue;
+        }
+        result.endsWithBreak = false;
+        ++i;
+    }
+    if (start < end) {
+        result.lines.append(text.mid(start, end - start));
+        result.endsWithBreak = false;
+    }
+    return result;
+}
+
+TextLines readTextFile(const QString& path)
+{
+    QFile file(diskPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    QByteArray head = bytes;
+    const qsizetype nul = head.indexOf('\0');
+    if (nul >= 0)
+        head.truncate(nul);
+    return splitLines(decodeText(head));
+}
+
+QStringList loadStrings(const QString& path)
+{
+    return readTextFile(path).lines;
+}
+
+void saveStrings(const QString& path, const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines) {
+        text.append(line);
+        text.append(QLatin1String("\r\n"));
+    }
+    writeFileAtomically(path, encodeText(text));
+}
+
+void saveMemoText(const QString& path, const QString& text)
+{
+    QString crlf = text;
+    crlf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    crlf.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    writeFileAtomically(path, encodeText(crlf));
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    const QString onDisk = diskPath(path);
+    const auto fail = [&](const QString& why) {
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, why));
+    };
+    // A file marked read-only stays as it is, as it would on the original platform.
+    if (QFile::exists(onDisk) && !(QFile::permissions(onDisk) & QFileDevice::WriteOwner))
+        fail(QStringLiteral("The file is read-only."));
+    QSaveFile file(onDisk);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+    // QSaveFile::commit() alone may report success after a short write, so every step is checked.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        fail(why);
+    }
+    if (!file.commit())
+        fail(file.errorString());
+}
+
+} // namespace platform

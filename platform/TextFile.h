@@ -1,0 +1,39 @@
+#pragma once
+// Whole-file text I/O in the forms the data files use: a list of lines (every line ends with
+// CR LF) or a memo's text (exactly as held). Reading accepts CR, LF and CR LF; a NUL ends the text.
+// Writes are atomic: a failed write leaves the old file whole and throws EFileError.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// The lines of a text file and whether its last line ended with a line break.
+struct TextLines {
+    QStringList lines;
+    bool endsWithBreak = false;
+
+    // The text as a memo holds it: lines joined by '\n', a final '\n' when the file had one.
+    QString memoText() const;
+    static TextLines fromMemoText(const QString& text);
+};
+
+// Bytes of a file to text: UTF-8 when valid, else Windows-1252 so no byte is lost.
+QString decodeText(const QByteArray& bytes);
+QByteArray encodeText(const QString& text);
+
+// Splits decoded text into lines by the reading rules.
+TextLines splitLines(const QString& text);
+
+// Reads a whole file; throws EFileError when it is missing or unreadable.
+TextLines readTextFile(const QString& path);
+QStringList loadStrings(const QString& path);
+
+// Writes every line followed by CR LF (an empty list gives an empty file).
+void saveStrings(const QString& path, const QStringList& lines);
+// Writes a memo's text exactly, each '\n' as CR LF.
+void saveMemoText(const QString& path, const QString& text);
+// Replaces the file with these bytes, or leaves it untouched and throws.
+void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace platform

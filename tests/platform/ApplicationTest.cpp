@@ -1,0 +1,62 @@
+#include "Seams.h"
+
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Application, ExceptionInAHandlerIsShownAndTheProgramGoesOn)
+{
+    auto* app = TApplication::instance();
+    app->SetTitle("Snippary");
+    testsupport::MessageScript boxes;
+    boxes.answer(mbOK);
+    QPushButton button;
+    int after = 0;
+    QObject::connect(&button, &QPushButton::clicked, &button, [] {
+        throw EFileError("Cannot create file \"x.cdb\". Disk full");
+    });
+    QTimer::singleShot(0, &button, [&] { button.click(); });
+    QTimer::singleShot(20, &button, [&] { ++after; });
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "Cannot create file \"x.cdb\". Disk full");
+    EXPECT_EQ(boxes.last().caption, "Snippary");
+    EXPECT_EQ(boxes.last().icon, MsgIcon::Error);
+    EXPECT_EQ(after, 1);
+}
+
+TEST(Application, IdleRunsOncePerEmptyQueueAndDoesNotSpin)
+{
+    TApplicationEvents events(nullptr);
+    int idles = 0;
+    events.OnIdle = [&] { ++idles; };
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    // One run after the start, perhaps one more after the quit timer; never hundreds.
+    EXPECT_GE(idles, 1);
+    EXPECT_LE(idles, 4);
+
+    const int before = idles;
+    QTimer::singleShot(0, &loop, [] {});
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GT(idles, before);
+}
+
+TEST(Application, ScreenCursorOverridesAndReturns)
+{
+    SetScreenCursor(Qt::BusyCursor);
+    SetScreenCursor(Qt::BusyCursor);
+    EXPECT_EQ(ScreenCursor(), Qt::BusyCursor);
+    SetScreenCursor(Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}

@@ -1,0 +1,53 @@
+#include "WorkDir.h"
+
+#include "platform/Files.h"
+#include "platform/Shell.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Files, PathNamesAndExtensions)
+{
+    EXPECT_EQ(diskPath("coffers\\A\\t.cci"), "coffers/A/t.cci");
+    EXPECT_EQ(changeFileExt("/opt/prog.exe", "~.tmp"), "/opt/prog~.tmp");
+    EXPECT_EQ(changeFileExt("/opt/my.dir/prog", "~.tmp"), "/opt/my.dir/prog~.tmp");
+    EXPECT_EQ(changeFileExt("/opt/snippary", ".ini"), "/opt/snippary.ini");
+    EXPECT_EQ(extractFileName("coffers\\A\\t.cci"), "t.cci");
+    EXPECT_EQ(extractFileExt("/a.b/c"), "");
+    EXPECT_EQ(extractFileExt("x.tar.gz"), ".gz");
+}
+
+TEST(Files, FolderOperations)
+{
+    testsupport::TempWorkDir dir;
+    EXPECT_TRUE(createDir("coffers"));
+    EXPECT_FALSE(createDir("coffers")); // already there
+    EXPECT_TRUE(directoryExists("coffers"));
+    dir.write("coffers/A/one.cci", "1");
+    dir.write("coffers/A/two.cci", "2");
+    dir.mkdir("coffers/A/sub");
+    EXPECT_EQ(listFiles("coffers\\A"), (QStringList{"one.cci", "two.cci"}));
+    EXPECT_TRUE(fileExists("coffers\\A\\one.cci"));
+    EXPECT_FALSE(fileExists("coffers\\A\\sub"));
+    EXPECT_FALSE(removeDir("coffers\\A")); // not empty
+    EXPECT_TRUE(renameFile("coffers\\A\\one.cci", "coffers\\A\\uno.cci"));
+    EXPECT_FALSE(renameFile("coffers\\A\\uno.cci", "coffers\\A\\two.cci")); // never replaces
+    EXPECT_TRUE(deleteFile("coffers\\A\\uno.cci"));
+    EXPECT_FALSE(deleteFile("coffers\\A\\uno.cci"));
+}
+
+TEST(Shell, SplitsParametersByWindowsRules)
+{
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {"1 \"/home/a b/snippary\"", {"1", "/home/a b/snippary"}},
+        {"  a   b ", {"a", "b"}},
+        {"\"\"", {""}},
+        {"a\\\\\"b c\"", {"a\\b c"}},
+        {"a\\\"b", {"a\"b"}},
+        {"C:\\dir\\x", {"C:\\dir\\x"}},
+        {"", {}},
+    };
+    for (const auto& [params, args] : cases)
+        EXPECT_EQ(SplitCommandLine(params), args) << params.toStdString();
+}

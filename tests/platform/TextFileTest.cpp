@@ -1,0 +1,128 @@
+#include "WorkDir.h"
+
+#include "platform/Exceptions.h"
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
+
+using namespace platform;
+using testsupport::TempWorkDir;
+
+struct ReadCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList lines;
+    bool endsWithBreak;
+};
+
+TEST(TextFile, ReadsEveryLineEndingAndStopsAtNul)
+{
+    const QString longLine(10000, QLatin1Char('x'));
+    const std::vector<ReadCase> cases = {
+        {"crlf", "a\r\nb\r\n", {"a", "b"}, true},
+        {"lone lf", "a\nb\n", {"a", "b"}, true},
+        {"lone cr", "a\rb", {"a", "b"}, false},
+        {"mixed", "a\r\n\nb\rc", {"a", "", "b", "c"}, false},
+        {"no final break", "a\r\nb", {"a", "b"}, false},
+        {"blank lines kept", "\r\n\r\nx\r\n", {"", "", "x"}, true},
+        {"empty", "", {}, false},
+        {"nul ends text", QByteArray("a\r\nb\0c\r\nd", 10), {"a", "b"}, false},
+        {"long line whole", longLine.toUtf8() + "\r\n", {longLine}, true},
+    };
+    TempWorkDir dir;
+    for (const auto& c : cases) {
+        dir.write("t.txt", c.bytes);
+        const TextLines got = readTextFile("t.txt");
+        EXPECT_EQ(got.lines, c.lines) << c.name;
+        EXPECT_EQ(got.endsWithBreak, c.endsWithBreak) << c.name;
+    }
+}
+
+TEST(TextFile, ListAndMemoWritesGiveExactBytes)
+{
+    TempWorkDir dir;
+    saveStrings("l.lst", {"a", "", "b"});
+    EXPECT_EQ(dir.read("l.lst"), QByteArray("a\r\n\r\nb\r\n"));
+    saveStrings("e.lst", {});
+    EXPECT_EQ(dir.read("e.lst"), QByteArray());
+
+    saveMemoText("m.txt", "a\nb");
+    EXPECT_EQ(dir.read("m.txt"), QByteArray("a\r\nb"));
+    saveMemoText("m2.txt", "a\nb\n");
+    EXPECT_EQ(dir.read("m2.txt"), QByteArray("a\r\nb\r\n"));
+    saveMemoText("m3.txt", "");
+    EXPECT_EQ(dir.read("m3.txt"), QByteArray());
+
+    // A memo loaded from a file gives the file back as it was, ending included.
+    for (const QByteArray& bytes : {QByteArray("x\r\ny"), QByteArray("x\r\ny\r\n"), QByteArray("\r\n")}) {
+        dir.write("in.txt", bytes);
+        saveMemoText("out.txt", readTextFile("in.txt").memoText());
+        EXPECT_EQ(dir.read("out.txt"), bytes);
+    }
+}
+
+TEST(TextFile, InvalidUtf8IsReadAsWindows1252)
+{
+    TempWorkDir dir;
+    dir.write("w.txt", "caf\xe9 \x80\r\n");
+    EXPECT_EQ(loadStrings("w.txt"), QStringList{QString::fromUtf8("café €")});
+    dir.write("u.txt", "caf\xc3\xa9\r\n");
+    EXPECT_EQ(loadStrings("u.txt"), QStringList{QString::fromUtf8("café")});
+}
+
+TEST(TextFile, StoredBackslashPathsReachTheDisk)
+{
+    TempWorkDir dir;
+    dir.mkdir("coffers/A");
+    saveMemoText("coffers\\A\\x.cci", "code");
+    EXPECT_EQ(dir.read("coffers/A/x.cci"), QByteArray("code"));
+    EXPECT_EQ(readTextFile("coffers\\A\\x.cci").lines, QStringList{"code"});
+}
+
+TEST(TextFile, FailedWritesThrowAndLeaveTheOldFile)
+{
+    TempWorkDir dir;
+    EXPECT_THROW(readTextFile("missing.txt"), EFileError);
+    EXPECT_THROW(saveStrings("no/such/folder/x.lst", {"a"}), EFileError);
+
+    dir.write("ro.lst", "old\r\n");
+    dir.makeReadOnly("ro.lst");
+    try {
+        saveStrings("ro.lst", {"new"});
+        FAIL() << "write to a read-only file succeeded";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.message().contains("ro.lst"));
+    }
+    EXPECT_EQ(dir.read("ro.lst"), QByteArray("old\r\n"));
+}
+
+// A write cut short by the file-size limit must not replace the file with a truncated copy.
+TEST(TextFile, WriteCutShortByTheDiskKeepsTheOldBytes)
+{
+    TempWorkDir dir;
+    const QByteArray old = "old contents\r\n";
+    dir.write("big.cdb", old);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            writeFileAtomically("big.cdb", QByteArray(100000, 'x'));
+        } catch (const EFileError&) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the short write was not reported";
+    EXPECT_EQ(dir.read("big.cdb"), old);
+}

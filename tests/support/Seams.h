@@ -1,0 +1,84 @@
+#pragma once
+// Scripted answers for the platform's dialog seams. Every test starts strict: a message box, modal
+// form or file dialog with no scripted answer fails the test at once and is answered with Cancel.
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+namespace testsupport {
+
+// Records every message box and answers from a queue.
+class MessageScript {
+public:
+    MessageScript();
+    ~MessageScript();
+    // Queue the answer for the next box (mbOK, mbYes, mbNo ...).
+    MessageScript& answer(int button);
+    const std::vector<platform::MessageRequest>& shown() const { return m_shown; }
+    int count() const { return int(m_shown.size()); }
+    const platform::MessageRequest& last() const { return m_shown.back(); }
+
+private:
+    std::deque<int> m_answers;
+    std::vector<platform::MessageRequest> m_shown;
+};
+
+// Answers ShowModal: each scripted handler receives the form, drives it, and returns its result.
+class ModalScript {
+public:
+    ModalScript();
+    ~ModalScript();
+    ModalScript& then(std::function<int(QDialog*)> handler);
+    int count() const { return m_count; }
+
+private:
+    std::deque<std::function<int(QDialog*)>> m_handlers;
+    int m_count = 0;
+};
+
+// Answers open/save dialogs with a file name, or nullopt for Cancel.
+class FileDialogScript {
+public:
+    FileDialogScript();
+    ~FileDialogScript();
+    FileDialogScript& answer(std::optional<QString> path);
+    const std::vector<platform::FileDialogRequest>& asked() const { return m_asked; }
+
+private:
+    std::deque<std::optional<QString>> m_answers;
+    std::vector<platform::FileDialogRequest> m_asked;
+};
+
+// Records programs started through the shell instead of starting them.
+class ShellScript {
+public:
+    struct Call {
+        QString file;
+        QStringList args;
+        QString directory;
+    };
+    ShellScript();
+    ~ShellScript();
+    const std::vector<Call>& calls() const { return m_calls; }
+    bool result = true;
+
+private:
+    std::vector<Call> m_calls;
+};
+
+// Installs the failing defaults before every test.
+class StrictSeamsEnvironment : public testing::Environment {
+public:
+    void SetUp() override;
+    static void installStrictDefaults();
+};
+
+} // namespace testsupport

@@ -1,0 +1,67 @@
+#include "WorkDir.h"
+
+#include "platform/Application.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+TempWorkDir::TempWorkDir(const QString& exeName) : m_previous(QDir::currentPath())
+{
+    EXPECT_TRUE(m_dir.isValid());
+    QDir::setCurrent(m_dir.path());
+    m_exe = m_dir.filePath(exeName);
+    if (auto* app = platform::TApplication::instance())
+        app->SetExeName(m_exe);
+}
+
+TempWorkDir::~TempWorkDir()
+{
+    QDir::setCurrent(m_previous);
+    if (auto* app = platform::TApplication::instance())
+        app->SetExeName(QString());
+}
+
+QString TempWorkDir::file(const QString& relative) const
+{
+    return m_dir.filePath(relative);
+}
+
+void TempWorkDir::write(const QString& relative, const QByteArray& bytes) const
+{
+    const QString full = file(relative);
+    QDir().mkpath(QFileInfo(full).path());
+    QFile f(full);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << full.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray TempWorkDir::read(const QString& relative) const
+{
+    QFile f(file(relative));
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << relative.toStdString();
+        return {};
+    }
+    return f.readAll();
+}
+
+bool TempWorkDir::exists(const QString& relative) const
+{
+    return QFileInfo::exists(file(relative));
+}
+
+void TempWorkDir::mkdir(const QString& relative) const
+{
+    QDir().mkpath(file(relative));
+}
+
+void TempWorkDir::makeReadOnly(const QString& relative) const
+{
+    QFile::setPermissions(file(relative), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+} // namespace testsupport

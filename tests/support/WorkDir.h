@@ -1,0 +1,35 @@
+#pragma once
+// A fresh working folder for one test: the process changes into it, the program path points
+// inside it (so the settings file lands there), and small helpers read and write its files.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+class TempWorkDir {
+public:
+    // exeName: the program file name inside the folder ("snippary", "update.exe").
+    explicit TempWorkDir(const QString& exeName = QStringLiteral("snippary"));
+    ~TempWorkDir();
+    TempWorkDir(const TempWorkDir&) = delete;
+    TempWorkDir& operator=(const TempWorkDir&) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& relative) const;
+    QString exePath() const { return m_exe; }
+
+    void write(const QString& relative, const QByteArray& bytes) const;
+    QByteArray read(const QString& relative) const;
+    bool exists(const QString& relative) const;
+    void mkdir(const QString& relative) const;
+    // Marks a file read-only (the owner write bit), which the program honours even as root.
+    void makeReadOnly(const QString& relative) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    QString m_exe;
+};
+
+} // namespace testsupport
