@@ -1,0 +1,127 @@
+#pragma once
+// TMainFrm, the main window: the coffer list, the editor pane, the file browser and every command.
+// Handlers are split by concern into companion files of this unit:
+//   Unit1.cpp         construction of the window and its command table, the connect block
+//   Unit1Index.cpp    the coffer index: SplitString, LoadCofferData, RebuildCofferData, DeleteCofferItem
+//   Unit1Startup.cpp  InitMainFrm (start-up) and FormClose (shut-down)
+#include "ui_Unit1.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+
+namespace platform {
+class TApplicationEvents;
+class TTBDock;
+}
+
+class TMainFrm : public QMainWindow, public Ui::TMainFrm {
+    Q_OBJECT
+public:
+    explicit TMainFrm(QWidget* owner = nullptr);
+    ~TMainFrm() override;
+
+    // --- The coffer index (Unit1Index.cpp) ---
+    static void SplitString(const QString& text, const QString& delimiters, QStringList& pieces);
+    void LoadCofferData(const QString& path);
+    void RebuildCofferData();
+    void DeleteCofferItem(bool confirm);
+    // RebuildCofferData, then csData written to the active coffer's index file.
+    void SaveCofferIndex();
+    // The active coffer's index file name: ChangeCoffer's text + ".cdb".
+    QString CofferIndexPath() const;
+    // The list's selected entry, or nullptr.
+    QTreeWidgetItem* SelectedEntry() const;
+
+    // --- Start-up and shut-down (Unit1Startup.cpp) ---
+    void InitMainFrm();
+    // The shut-down. A failed write throws, and the close is abandoned.
+    void FormClose();
+    void TBItem1Click();
+    // Width of the left pane (the LeftSide setting).
+    int LeftSide() const;
+    void SetLeftSide(int width);
+
+    // --- Handlers of later units, declared here so every companion file shares one class ---
+    void ListView1Click();
+    void ListView1DblClick();
+    void ListView1KeyDown(int key);
+    void ListView1KeyPress(QChar key);
+    void ListView1Resize();
+    void ListView1DragOver(QObject* source, int x, int y, bool& accept);
+    void ListView1DragDrop(QObject* source, int x, int y);
+    void FormDragOver(QObject* source, int x, int y, bool& accept);
+    void SaveMenuClick();
+    void SaveBtnClick();
+    void ApplicationEvents1Idle();
+    void PopupMenu1Popup();
+    void FocusCofferClick();
+    void FocusBrowserClick();
+    void ViewToolsClick();
+    void CutBtnClick();
+    void CopyBtnClick();
+    void PasteBtnClick();
+    void UndoBtnClick();
+    void CutMenuClick();
+    void CopyMenuClick();
+    void PasteMenuClick();
+    void UndoMenuClick();
+    void DeleteCIClick();
+    void RenameCIClick();
+    void DoRenameClick();
+    void RenameItKeyDown(int key);
+    void SpeedButton4Click();
+    void RearangeClick();
+    void RearangeBtnClick();
+    void RearangePopupClick();
+    void NewBtnClick();
+    void TBItem2Click();
+    void Label10Click();
+    void AddFromFileClick();
+    void FileBrowserDblClick();
+    void TBItem4Click();
+    void NewCofferClick();
+    void SpeedButton1Click();
+    void Label8Click();
+    void RemCofferClick();
+    void SpeedButton2Click();
+    void ChangeCofferChange();
+    void WelcomeCofferChange();
+    void ExportMenuClick();
+    void TBItem7Click();
+    void PrintMenuClick();
+    void PrintBtnClick();
+    void FindMenuClick();
+    void FindBtnClick();
+    void FindFind();
+    void TBItem15Click();
+    void ChkParamStrTimer();
+    void TBItem3Click();
+    void TBItem16Click();
+    void Label12Click();
+    void ChkUpdateClick();
+    void TBItem8Click();
+    void TBItem13Click();
+
+    // --- Components without a window ---
+    platform::TApplicationEvents* ApplicationEvents1 = nullptr;
+    QTimer* ChkParamStr = nullptr;
+    platform::TTBDock* DockTop = nullptr;
+    platform::TTBDock* DockBottom = nullptr;
+    platform::TTBDock* DockLeft = nullptr;
+    platform::TTBDock* DockRight = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int m_leftSide = 200;
+    void BuildCommands();
+    void ConnectHandlers();
+};
+
+extern TMainFrm* MainFrm;
+// While on, a click in the list starts a drag and opening an item is refused.
+extern bool RearrangeMode;
+// List position of the item opened last.
+extern int OpenItemIndex;

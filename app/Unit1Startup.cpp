@@ -1,0 +1,169 @@
+// Start-up (the body of the main window's construction) and shut-down.
+#include "Unit1.h"
+
+#include "MainSettings.h"
+#include "Splash.h"
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Docks.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "platform/PageControl.h"
+#include "platform/TextFile.h"
+
+#include <QIcon>
+
+using mainsettings::kSection;
+
+namespace {
+
+// Cursor resource 1: the pointing hand of the welcome links.
+QCursor LoadHandCursor()
+{
+    const QPixmap hand = QIcon(QStringLiteral(":/cursors/hand.svg")).pixmap(32, 32);
+    return hand.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(hand, 10, 1);
+}
+
+platform::TTBDock* DockFromCode(TMainFrm* frm, int code)
+{
+    switch (mainsettings::DockAreaFromCode(code)) {
+    case Qt::LeftToolBarArea: return frm->DockLeft;
+    case Qt::BottomToolBarArea: return frm->DockBottom;
+    case Qt::RightToolBarArea: return frm->DockRight;
+    default: return frm->DockTop;
+    }
+}
+
+int DockCode(const platform::TTBToolbar* bar)
+{
+    const platform::TTBDock* dock = bar->CurrentDock();
+    return dock ? mainsettings::DockCodeOfArea(dock->Area()) : mainsettings::DockCodeTop;
+}
+
+} // namespace
+
+void TMainFrm::InitMainFrm()
+{
+    platform::SetScreenCursor(Qt::BusyCursor);
+
+    SplashDlg = new TSplashDlg(this);
+    platform::ShowModal(SplashDlg);
+
+    const QCursor hand = LoadHandCursor();
+    for (QWidget* link : {static_cast<QWidget*>(Label8), static_cast<QWidget*>(Image2),
+                          static_cast<QWidget*>(Label10), static_cast<QWidget*>(Image4),
+                          static_cast<QWidget*>(Label12), static_cast<QWidget*>(Image6)})
+        link->setCursor(hand);
+
+    // Tested once: the state holds for the whole run.
+    ChkUpdate->setEnabled(platform::fileExists(QStringLiteral("update.exe")));
+
+    platform::createDir(QStringLiteral("coffers"));
+
+    try {
+        ChangeCoffer->clear();
+        ChangeCoffer->addItems(platform::loadStrings(QStringLiteral("coffers.lst")));
+        ChangeCoffer->setCurrentIndex(ChangeCoffer->count() > 0 ? 0 : -1);
+        WelcomeCoffer->clear();
+        for (int i = 0; i < ChangeCoffer->count(); ++i)
+            WelcomeCoffer->addItem(ChangeCoffer->itemText(i));
+        WelcomeCoffer->setCurrentIndex(ChangeCoffer->currentIndex());
+        LoadCofferData(CofferIndexPath());
+    } catch (const platform::Exception&) {
+        // No coffer list yet: no coffer, an empty list.
+    }
+
+    try {
+        CodeLang->clear();
+        CodeLang->addItems(platform::loadStrings(QStringLiteral("codelangs.lst")));
+    } catch (const platform::Exception&) {
+    }
+    CodeLang->setCurrentIndex(-1);
+    CodeLang->setEditText(QString());
+
+    int cofferTabPos = 1;
+    int editorTabPos = 3;
+    int toolsDock = 0;
+    int menuDock = 0;
+    {
+        const platform::TIniFile ini(mainsettings::SettingsFileName());
+        QFont font = SourceFile->font();
+        font.setFamily(ini.ReadString(kSection, QStringLiteral("FontName"), QStringLiteral("Courier New")));
+        font.setPointSize(ini.ReadInteger(kSection, QStringLiteral("FontSize"), 8));
+        SourceFile->setFont(font);
+        FileBrowser->SetShowLines(ini.ReadBool(kSection, QStringLiteral("ShowLines"), true));
+        FileBrowser->SetShowButtons(ini.ReadBool(kSection, QStringLiteral("ShowButtons"), true));
+        platform::SetHotTrack(PageControl1, ini.ReadBool(kSection, QStringLiteral("HotTrack"), false));
+        platform::SetHotTrack(TabPages, platform::HotTrack(PageControl1));
+        cofferTabPos = ini.ReadInteger(kSection, QStringLiteral("CofferTabPos"), 1);
+        editorTabPos = ini.ReadInteger(kSection, QStringLiteral("EditorTabPos"), 3);
+        Tools->setVisible(ini.ReadBool(kSection, QStringLiteral("VisToolbar"), true));
+        const int left = ini.ReadInteger(kSection, QStringLiteral("WinLeft"), 30);
+        const int top = ini.ReadInteger(kSection, QStringLiteral("WinTop"), 30);
+        move(left, top);
+        SetLeftSide(ini.ReadInteger(kSection, QStringLiteral("LeftSide"), 200));
+        toolsDock = ini.ReadInteger(kSection, QStringLiteral("ToolsDock"), 0);
+        menuDock = ini.ReadInteger(kSection, QStringLiteral("MenuDock"), 0);
+        Tools->SetDockRow(ini.ReadInteger(kSection, QStringLiteral("ToolsDockRow"), 1));
+        Tools->SetDockPos(ini.ReadInteger(kSection, QStringLiteral("ToolsDockPos"), -1));
+        Menu->SetDockRow(ini.ReadInteger(kSection, QStringLiteral("MenuDockRow"), 0));
+        Menu->SetDockPos(ini.ReadInteger(kSection, QStringLiteral("MenuDockPos"), -1));
+    }
+
+    Tools->SetCurrentDock(DockFromCode(this, toolsDock));
+    Menu->SetCurrentDock(DockFromCode(this, menuDock));
+
+    ListView1->setFont(SourceFile->font());
+
+    TabPages->setTabPosition(mainsettings::TabPositionFromCode(cofferTabPos));
+    PageControl1->setTabPosition(mainsettings::TabPositionFromCode(editorTabPos));
+}
+
+void TMainFrm::SetLeftSide(int width)
+{
+    Panel8->resize(width, Panel8->height());
+    const int total = std::max(Splitter1->width(), width + PageControl1->minimumWidth());
+    Splitter1->setSizes({width, std::max(0, total - width)});
+    m_leftSide = width;
+}
+
+int TMainFrm::LeftSide() const
+{
+    // Until the window has been laid out, the pane is as wide as it was last set.
+    return Panel8->isVisible() ? Panel8->width() : m_leftSide;
+}
+
+void TMainFrm::FormClose()
+{
+    RebuildCofferData();
+    if (!ChangeCoffer->currentText().isEmpty())
+        csData->SaveToFile(CofferIndexPath());
+
+    QStringList coffers;
+    for (int i = 0; i < ChangeCoffer->count(); ++i)
+        coffers << ChangeCoffer->itemText(i);
+    platform::saveStrings(QStringLiteral("coffers.lst"), coffers);
+
+    {
+        platform::TIniFile ini(mainsettings::SettingsFileName());
+        ini.WriteBool(kSection, QStringLiteral("VisToolbar"), Tools->isVisibleTo(this));
+        ini.WriteInteger(kSection, QStringLiteral("WinLeft"), x());
+        ini.WriteInteger(kSection, QStringLiteral("WinTop"), y());
+        ini.WriteInteger(kSection, QStringLiteral("LeftSide"), LeftSide());
+        ini.WriteInteger(kSection, QStringLiteral("ToolsDock"), DockCode(Tools));
+        ini.WriteInteger(kSection, QStringLiteral("MenuDock"), DockCode(Menu));
+        ini.WriteInteger(kSection, QStringLiteral("ToolsDockRow"), Tools->DockRow());
+        ini.WriteInteger(kSection, QStringLiteral("ToolsDockPos"), Tools->DockPos());
+        ini.WriteInteger(kSection, QStringLiteral("MenuDockRow"), Menu->DockRow());
+        ini.WriteInteger(kSection, QStringLiteral("MenuDockPos"), Menu->DockPos());
+    }
+
+    TabPages->setCurrentWidget(BrowserTab);
+}
+
+void TMainFrm::TBItem1Click()
+{
+    close();
+}

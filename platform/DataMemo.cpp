@@ -1,0 +1,39 @@
+#include "DataMemo.h"
+
+namespace platform {
+
+TDataMemo::TDataMemo(QWidget* parent) : QWidget(parent)
+{
+    setVisible(false);
+}
+
+void TDataMemo::Clear()
+{
+    m_text = TextLines();
+}
+
+void TDataMemo::Add(const QString& line)
+{
+    if (m_text.lines.isEmpty())
+        m_text.endsWithBreak = true;
+    m_text.lines.append(line);
+}
+
+void TDataMemo::LoadFromFile(const QString& path)
+{
+    m_text = TextLines();
+    m_text = readTextFile(path);
+}
+
+void TDataMemo::SetLines(const QStringList& lines)
+{
+    m_text.lines = lines;
+    m_text.endsWithBreak = !lines.isEmpty();
+}
+
+void TDataMemo::SaveToFile(const QString& path) const
+{
+    saveMemoText(path, Text());
+}
+
+} // namespace platform

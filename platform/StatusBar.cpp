@@ -1,0 +1,40 @@
+#include "StatusBar.h"
+
+#include <QLabel>
+
+namespace platform {
+
+TdfsStatusBar::TdfsStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    setSizeGripEnabled(true);
+}
+
+int TdfsStatusBar::AddPanel(int width, const QString& text)
+{
+    auto* label = new QLabel(text, this);
+    label->setFixedWidth(width);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    addWidget(label);
+    m_panels.push_back(label);
+    return int(m_panels.size()) - 1;
+}
+
+QString TdfsStatusBar::PanelText(int index) const
+{
+    return m_panels.at(size_t(index))->text();
+}
+
+void TdfsStatusBar::SetPanelText(int index, const QString& text)
+{
+    QLabel* label = m_panels.at(size_t(index));
+    if (label->text() != text)
+        label->setText(text);
+}
+
+int TdfsStatusBar::PanelWidth(int index) const
+{
+    return m_panels.at(size_t(index))->width();
+}
+
+} // namespace platform
