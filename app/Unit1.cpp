@@ -50,6 +50,10 @@ void TMainFrm::BuildCommands() {}
 
 void TMainFrm::ConnectHandlers()
 {
+    ConnectEditorHandlers();
+    ConnectItemHandlers();
+    ConnectCofferHandlers();
+    ConnectAddHandlers();
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event)

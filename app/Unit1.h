@@ -4,6 +4,10 @@
 //   Unit1.cpp         construction of the window and its command table, the connect block
 //   Unit1Index.cpp    the coffer index: SplitString, LoadCofferData, RebuildCofferData, DeleteCofferItem
 //   Unit1Startup.cpp  InitMainFrm (start-up) and FormClose (shut-down)
+//   Unit1Editor.cpp   opening, editing and saving items; the idle rules; view toggles
+//   Unit1Items.cpp    renaming, deleting and rearranging entries
+//   Unit1Coffers.cpp  creating, switching and removing coffers
+//   Unit1Add.cpp      adding items; the language manager command
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
@@ -118,6 +122,11 @@ private:
     int m_leftSide = 200;
     void BuildCommands();
     void ConnectHandlers();
+    // Each companion file connects the handlers it defines.
+    void ConnectEditorHandlers();
+    void ConnectItemHandlers();
+    void ConnectCofferHandlers();
+    void ConnectAddHandlers();
 };
 
 extern TMainFrm* MainFrm;

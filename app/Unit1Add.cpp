@@ -1,0 +1,6 @@
+// The main window: adding items; the language manager command.
+#include "Unit1.h"
+
+void TMainFrm::ConnectAddHandlers()
+{
+}

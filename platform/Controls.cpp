@@ -1,0 +1,70 @@
+#include "Controls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+namespace platform {
+
+int VirtualKeyOf(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: break;
+    }
+    const int key = event->key();
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return key;
+    return 0;
+}
+
+TListView::TListView(QWidget* parent) : QTreeWidget(parent) {}
+
+void TListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    // The entry under the pointer is selected before the click is reported.
+    if (event->button() == Qt::LeftButton && OnClick)
+        OnClick();
+}
+
+void TListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && OnDblClick)
+        OnDblClick();
+}
+
+void TListView::keyPressEvent(QKeyEvent* event)
+{
+    if (OnKeyDown) {
+        if (const int vk = VirtualKeyOf(event))
+            OnKeyDown(vk);
+    }
+    if (OnKeyPress && !event->text().isEmpty() && event->text().at(0).isPrint())
+        OnKeyPress(event->text().at(0));
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TListView::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    if (OnResize)
+        OnResize();
+}
+
+TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) {}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
+        OnClick();
+}
+
+} // namespace platform

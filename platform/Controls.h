@@ -1,0 +1,45 @@
+#pragma once
+// Controls with the events the forms are written against: a list view that reports clicks,
+// double-clicks, keys (as virtual-key codes) and resizes, and a label that reports clicks.
+#include <QLabel>
+#include <QTreeWidget>
+#include <functional>
+
+class QKeyEvent;
+
+namespace platform {
+
+// Virtual-key codes of the keys the forms handle.
+enum VirtualKey : int { VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_DELETE = 46 };
+// The virtual-key code of a key event (letters and digits as their upper-case character code).
+int VirtualKeyOf(const QKeyEvent* event);
+
+class TListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TListView(QWidget* parent = nullptr);
+
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+    std::function<void(int key)> OnKeyDown;
+    std::function<void(QChar key)> OnKeyPress;
+    std::function<void()> OnResize;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+class TClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TClickLabel(QWidget* parent = nullptr);
+    std::function<void()> OnClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+} // namespace platform

@@ -1,0 +1,107 @@
+#include "MainFrmFixture.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::MainFrmFixture;
+using testsupport::MessageScript;
+
+TEST(SplitString, SkipsEmptyPieces)
+{
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {"a~~b~", {"a", "b"}},
+        {"~~", {}},
+        {"", {}},
+        {"~x", {"x"}},
+        {" a ~ b", {" a ", " b"}},
+        {"t~a~C~12/31/01~coffers\\T\\t.cci", {"t", "a", "C", "12/31/01", "coffers\\T\\t.cci"}},
+    };
+    for (const auto& [text, expected] : cases) {
+        QStringList pieces{"kept"};
+        TMainFrm::SplitString(text, "~", pieces);
+        EXPECT_EQ(pieces, QStringList{"kept"} + expected) << text.toStdString();
+    }
+    QStringList pieces;
+    TMainFrm::SplitString("a;b,c", ";,", pieces);
+    EXPECT_EQ(pieces, (QStringList{"a", "b", "c"}));
+}
+
+class CofferIndex : public MainFrmFixture {
+protected:
+    void SetUp() override
+    {
+        dir.write("coffers.lst", "Tools\r\n");
+    }
+};
+
+TEST_F(CofferIndex, LinesComeBackByteForByteAfterLoadAndSave)
+{
+    const QString longAuthor(10000, QLatin1Char('w'));
+    const QByteArray index = "Bubble sort~Team, (c) 2001!~C~12/31/01~coffers\\Tools\\Bubble sort.cci\r\n"
+                             "Quick sort~" + longAuthor.toUtf8() + "~C++~1/2/02~coffers\\Tools\\Quick sort.cci\r\n";
+    dir.write("Tools.cdb", index);
+    Start();
+    ASSERT_EQ(frm->ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(frm->ListView1->topLevelItem(1)->text(1), longAuthor);
+    frm->SaveCofferIndex();
+    EXPECT_EQ(dir.read("Tools.cdb"), index);
+}
+
+TEST_F(CofferIndex, ReadsLineEndingsAndKeepsLinesOutsideTheFormat)
+{
+    // Lone LF, no final break, a blank line, a short line and a field holding "~".
+    dir.write("Tools.cdb", "A~a~C~1/1/01~p1\n\nShort~only\nB~b~C~1/1/01~dir~with~tilde");
+    Start();
+    EXPECT_EQ(Entries(), (QStringList{"A~a~C~1/1/01~p1", "Short~only~~~", "B~b~C~1/1/01~dir~with~tilde"}));
+    frm->SaveCofferIndex();
+    // Nothing the user typed is lost: the short line is completed, the long one kept whole.
+    EXPECT_EQ(dir.read("Tools.cdb"), QByteArray("A~a~C~1/1/01~p1\r\nShort~only~~~\r\nB~b~C~1/1/01~dir~with~tilde\r\n"));
+}
+
+TEST_F(CofferIndex, EmptyIndexGivesEmptyListAndZeroByteSave)
+{
+    dir.write("Tools.cdb", "");
+    Start();
+    EXPECT_EQ(frm->ListView1->topLevelItemCount(), 0);
+    frm->SaveCofferIndex();
+    EXPECT_EQ(dir.read("Tools.cdb"), QByteArray());
+}
+
+TEST_F(CofferIndex, FailedLoadLeavesNoLinesOfTheCofferBefore)
+{
+    dir.write("Tools.cdb", "A~a~C~1/1/01~p1\r\n");
+    Start();
+    frm->LoadCofferData("Missing.cdb");
+    EXPECT_EQ(frm->csData->Count(), 0);
+    EXPECT_EQ(frm->ListView1->topLevelItemCount(), 0);
+}
+
+TEST_F(CofferIndex, DeleteAsksFirstOnlyWhenTold)
+{
+    dir.write("Tools.cdb", "A~a~C~1/1/01~p1\r\nB~b~C~1/1/01~p2\r\nC~c~C~1/1/01~p3\r\n");
+    dir.write("p2", "code of B");
+    Start();
+    {
+        MessageScript boxes;
+        boxes.answer(platform::mbNo);
+        Select(1);
+        frm->DeleteCofferItem(true);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().text, "Do you really want to delete this item?");
+        EXPECT_EQ(boxes.last().caption, "Really Delete");
+        EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Question);
+        EXPECT_EQ(boxes.last().buttons, platform::mbYes | platform::mbNo);
+    }
+    EXPECT_EQ(frm->ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(dir.read("Tools.cdb"), QByteArray("A~a~C~1/1/01~p1\r\nB~b~C~1/1/01~p2\r\nC~c~C~1/1/01~p3\r\n"));
+    {
+        MessageScript boxes;
+        boxes.answer(platform::mbYes);
+        Select(1);
+        frm->DeleteCofferItem(true);
+    }
+    EXPECT_EQ(dir.read("Tools.cdb"), QByteArray("A~a~C~1/1/01~p1\r\nC~c~C~1/1/01~p3\r\n"));
+    Select(0);
+    frm->DeleteCofferItem(false);
+    EXPECT_EQ(dir.read("Tools.cdb"), QByteArray("C~c~C~1/1/01~p3\r\n"));
+    EXPECT_EQ(dir.read("p2"), QByteArray("code of B")); // item files stay
+}

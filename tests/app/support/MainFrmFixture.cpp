@@ -1,0 +1,67 @@
+#include "MainFrmFixture.h"
+
+#include "Splash.h"
+
+#include <QCloseEvent>
+
+namespace testsupport {
+
+int RunSplash(QDialog* form)
+{
+    auto* splash = qobject_cast<TSplashDlg*>(form);
+    EXPECT_NE(splash, nullptr) << "the first modal form is not the splash";
+    if (!splash)
+        return QDialog::Rejected;
+    for (int tick = 0; tick < 3; ++tick)
+        splash->Timer1Timer();
+    return splash->result();
+}
+
+MainFrmFixture::MainFrmFixture() = default;
+
+MainFrmFixture::~MainFrmFixture()
+{
+    frm.reset();
+}
+
+TMainFrm* MainFrmFixture::Start(bool show)
+{
+    ModalScript modal;
+    modal.then(RunSplash);
+    frm = std::make_unique<TMainFrm>();
+    if (show) {
+        frm->show();
+        QCoreApplication::processEvents();
+    }
+    return frm.get();
+}
+
+bool MainFrmFixture::Close()
+{
+    return frm->close();
+}
+
+QStringList MainFrmFixture::Entries() const
+{
+    QStringList out;
+    for (int i = 0; i < frm->ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = frm->ListView1->topLevelItem(i);
+        QStringList fields;
+        for (int c = 0; c < 5; ++c)
+            fields << item->text(c);
+        out << fields.join(QLatin1Char('~'));
+    }
+    return out;
+}
+
+void MainFrmFixture::Select(int row) const
+{
+    frm->ListView1->clearSelection();
+    if (row >= 0) {
+        QTreeWidgetItem* item = frm->ListView1->topLevelItem(row);
+        frm->ListView1->setCurrentItem(item);
+        item->setSelected(true);
+    }
+}
+
+} // namespace testsupport
