@@ -13,7 +13,9 @@
 #include "platform/PageControl.h"
 #include "platform/TextFile.h"
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 
 using mainsettings::kSection;
 
@@ -46,6 +48,10 @@ int DockCode(const platform::TTBToolbar* bar)
 
 void TMainFrm::InitMainFrm()
 {
+    // A new main window gets the desktop's default size for new windows; only its place is stored.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableSize() * 3 / 4);
+
     platform::SetScreenCursor(Qt::BusyCursor);
 
     SplashDlg = new TSplashDlg(this);
@@ -123,6 +129,9 @@ void TMainFrm::InitMainFrm()
 
 void TMainFrm::SetLeftSide(int width)
 {
+    // The left pane keeps its width when the window is resized; the editor side takes the rest.
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
     Panel8->resize(width, Panel8->height());
     const int total = std::max(Splitter1->width(), width + PageControl1->minimumWidth());
     Splitter1->setSizes({width, std::max(0, total - width)});

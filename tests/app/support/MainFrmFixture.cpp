@@ -2,6 +2,8 @@
 
 #include "Splash.h"
 
+#include "platform/Application.h"
+
 #include <QCloseEvent>
 
 namespace testsupport {
@@ -17,7 +19,10 @@ int RunSplash(QDialog* form)
     return splash->result();
 }
 
-MainFrmFixture::MainFrmFixture() = default;
+MainFrmFixture::MainFrmFixture()
+{
+    platform::TApplication::instance()->SetTitle(QStringLiteral("Snippary"));
+}
 
 MainFrmFixture::~MainFrmFixture()
 {
