@@ -1,0 +1,303 @@
+#include "Main.h"
+
+#include "About.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "platform/Shell.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+#include <QWindow>
+#include <algorithm>
+
+TUpdateDlg* UpdateDlg = nullptr;
+
+namespace {
+const QString U1 = QStringLiteral("There are not enough parameters for the updater to continue.\nRenewly cannot be run "
+                                  "directly.\nIt must be invoked with certian parameters.");
+const QString U2 = QStringLiteral(
+    "The data file containing the update information has been corrupted or is missing. Cannot continue.");
+const QString U3 = QStringLiteral(
+    "An error occured when trying to check for an update.\nReason:\n\n Invalid version length.");
+const QString U4 = QStringLiteral("You have the latest version of the software.");
+const QString U5 = QStringLiteral("Yes! An update is available, would you like to download it?");
+const QString U6 = QStringLiteral(
+    "An error occured when trying to check for an update.\nReason:\n\n Version file is nonexistant.");
+const QString U7 = QStringLiteral(
+    "An error occured when trying to download an update.\nReason:\n\n Connection to file was lost.");
+const QString U8 = QStringLiteral("The update to the program has finished downloading.\nWould you like to replace "
+                                  "the old program with the new one?");
+const QString U9 = QStringLiteral("Please exit any open versions of the program before clicking OK.");
+const QString U10 = QStringLiteral("Would you like to run the updated program now?");
+const QString U11 = QStringLiteral("Abort Update?");
+const QString RunCaption = QStringLiteral("Run Program?");
+const QString Null = QStringLiteral("null");
+} // namespace
+
+TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
+    : QDialog(Owner), RenameFile(&platform::renameFile), m_args(Arguments)
+{
+    UpdateDlg = this;
+    setupUi(this);
+    CheckVersion = new THTTPGet(this);
+    CheckVersion->setObjectName(QStringLiteral("CheckVersion"));
+    CheckVersion->OnDoneString = Method(this, &TUpdateDlg::CheckVersionDoneString);
+    CheckVersion->OnError = Method(this, &TUpdateDlg::CheckVersionError);
+    Downloader = new THTTPGet(this);
+    Downloader->setObjectName(QStringLiteral("Downloader"));
+    Downloader->BinaryData = true;
+    Downloader->OnProgress = Method(this, &TUpdateDlg::DownloaderProgress);
+    Downloader->OnDoneFile = Method(this, &TUpdateDlg::DownloaderDoneFile);
+    Downloader->OnError = Method(this, &TUpdateDlg::DownloaderError);
+    connect(Cancel, &QPushButton::clicked, this, &TUpdateDlg::CancelClick);
+
+    // A fixed dialog with a system menu but no close, minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    setFixedSize(376, 119);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // The system menu left after removing close, restore, maximise, minimise and size.
+    m_systemMenu = new QMenu(this);
+    m_systemMenu->setObjectName(QStringLiteral("SystemMenu"));
+    connect(m_systemMenu->addAction(QStringLiteral("&Move")), &QAction::triggered, this,
+            [this] { WMSysCommand(SC_MOVE); });
+    m_systemMenu->addSeparator();
+    connect(m_systemMenu->addAction(QStringLiteral("About...")), &QAction::triggered, this,
+            [this] { WMSysCommand(SC_ABOUT); });
+    auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(altSpace, &QShortcut::activated, this, [this] { m_systemMenu->popup(mapToGlobal(QPoint(0, 0))); });
+
+    if (m_args.size() < 2) {
+        Message(U1, QStringLiteral("Error"), true, platform::mbOK);
+        EndUpdater();
+        return;
+    }
+
+    auto* app = platform::TApplication::instance();
+    const QString exe = app ? app->ExeName() : QCoreApplication::applicationFilePath();
+    QString appTitle, versionFile, downloadFile;
+    {
+        const platform::TIniFile ini(platform::changeFileExt(exe, QStringLiteral(".ini")));
+        appTitle = ini.ReadString(QStringLiteral("Updater"), QStringLiteral("AppTitle"), QString());
+        versionFile = ini.ReadString(QStringLiteral("Updater"), QStringLiteral("VersionFile"), Null);
+        downloadFile = ini.ReadString(QStringLiteral("Updater"), QStringLiteral("DownloadFile"), Null);
+    }
+
+    UpdaterTitle = appTitle + QStringLiteral(" Updater...");
+    if (app)
+        app->SetTitle(UpdaterTitle);
+    UpdateDlg->setWindowTitle(UpdaterTitle);
+    CheckVersion->Agent = UpdaterTitle;
+    CheckVersion->URL = versionFile;
+    Downloader->Agent = UpdaterTitle;
+    Downloader->URL = downloadFile;
+    Downloader->FileName = TempProgramFile(m_args.at(1));
+
+    if (versionFile == Null || downloadFile == Null) {
+        Message(U2, QStringLiteral("Error"), true, platform::mbOK);
+        EndUpdater();
+        return;
+    }
+    Status->setText(QStringLiteral("Checking for update..."));
+    CheckVersion->GetString();
+}
+
+TUpdateDlg::~TUpdateDlg()
+{
+    if (UpdateDlg == this)
+        UpdateDlg = nullptr;
+}
+
+QString TUpdateDlg::TempProgramFile(const QString& program)
+{
+    return platform::changeFileExt(program, QStringLiteral("~.tmp"));
+}
+
+bool TUpdateDlg::UpdateAvailable(const QByteArray& current, const QByteArray& fetched)
+{
+    return std::lexicographical_compare(current.begin(), current.end(), fetched.begin(), fetched.end(),
+                                        [](char a, char b) { return uchar(a) < uchar(b); });
+}
+
+int TUpdateDlg::Message(const QString& text, const QString& caption, bool error, int buttons)
+{
+    return platform::MessageDlg(this, text, caption, error ? platform::MsgIcon::Error : platform::MsgIcon::None,
+                                buttons);
+}
+
+void TUpdateDlg::EndUpdater()
+{
+    m_ended = true;
+    // Like a terminate request: the loop stops once the running handler has returned.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TUpdateDlg::CheckVersionDoneString(QObject* /*Sender*/, const QByteArray& Result)
+{
+    if (m_ended)
+        return;
+    qint32 fetched = 0;
+    // A text that is no number gets the same answer as one of the wrong length.
+    if (Result.size() > 2 || !StrToInt32(Result, fetched)) {
+        Message(U3, QStringLiteral("Error"), true, platform::mbOK);
+        EndUpdater();
+        return;
+    }
+    if (!UpdateAvailable(m_args.at(0).toLocal8Bit(), QByteArray::number(fetched))) {
+        Message(U4, QStringLiteral("Latest Version"), false, platform::mbOK);
+        EndUpdater();
+        return;
+    }
+    if (Message(U5, RunCaption, false, platform::mbYes | platform::mbNo) == platform::mbYes)
+        Downloader->GetFile();
+    else
+        EndUpdater();
+}
+
+void TUpdateDlg::CheckVersionError(QObject* /*Sender*/)
+{
+    if (m_ended)
+        return;
+    Message(U6, QStringLiteral("Error"), true, platform::mbOK);
+    EndUpdater();
+}
+
+void TUpdateDlg::DownloaderProgress(QObject* /*Sender*/, qint32 TotalSize, qint32 Readed)
+{
+    if (m_ended)
+        return;
+    if (TotalSize <= 0) {
+        // Nothing to measure against: a busy bar and no made-up percentage.
+        Progress->setRange(0, 0);
+        m_percentDone = 0;
+    } else {
+        Progress->setRange(0, TotalSize);
+        Progress->setValue(std::clamp(Readed, 0, TotalSize));
+        m_percentDone = qint32(qint64(Readed) * 100 / TotalSize);
+    }
+    DownloadStatus->setText(QStringLiteral("Updating: %1% Done...").arg(m_percentDone));
+    Status->setText(QStringLiteral("Updating..."));
+}
+
+bool TUpdateDlg::ReplaceProgramFile(const QString& program, const QString& download, QString& failure)
+{
+    const QString target = platform::diskPath(program);
+    const QString aside = target + QStringLiteral("~.old");
+    const QString kept = QStringLiteral("The program was not replaced; the old program is unchanged.\n"
+                                        "The downloaded update was kept in:\n\n ") + download;
+    if (QFile::exists(aside) && !QFile::remove(aside)) {
+        failure = kept;
+        return false;
+    }
+    // The new program must start as the old one did: same permission bits (executable).
+    const QFile::Permissions permissions = QFile::permissions(target);
+    if (!QFile::exists(target) || !QFile::setPermissions(platform::diskPath(download), permissions)
+        || !RenameFile(target, aside)) {
+        failure = kept;
+        return false;
+    }
+    if (!RenameFile(platform::diskPath(download), target)) {
+        if (RenameFile(aside, target)) {
+            failure = kept;
+        } else {
+            failure = QStringLiteral("The program was not replaced. The old program could not be put back; it "
+                                     "is now:\n\n ") + aside + QStringLiteral("\n\nThe downloaded update was "
+                                     "kept in:\n\n ") + download;
+        }
+        return false;
+    }
+    QFile::remove(aside); // a leftover copy does no harm
+    return true;
+}
+
+void TUpdateDlg::DownloaderDoneFile(QObject* /*Sender*/, const QString& FileName, qint32 /*FileSize*/)
+{
+    if (m_ended)
+        return;
+    Cancel->setEnabled(false);
+    Status->setText(QStringLiteral("Download complete... Cleaning up..."));
+    if (Message(U8, QStringLiteral("Replace?"), false, platform::mbYes | platform::mbNo) != platform::mbYes) {
+        EndUpdater();
+        return;
+    }
+    Message(U9, QStringLiteral("Close Program"), false, platform::mbOK);
+    const QString program = m_args.at(1);
+    QString failure;
+    if (!ReplaceProgramFile(program, FileName, failure)) {
+        Message(failure, QStringLiteral("Error"), true, platform::mbOK);
+        EndUpdater();
+        return;
+    }
+    if (Message(U10, RunCaption, false, platform::mbYes | platform::mbNo) == platform::mbYes)
+        platform::ShellExecute(this, program);
+    EndUpdater();
+}
+
+void TUpdateDlg::DownloaderError(QObject* /*Sender*/)
+{
+    if (m_ended)
+        return;
+    Message(U7, QStringLiteral("Error"), true, platform::mbOK);
+    EndUpdater();
+}
+
+void TUpdateDlg::CancelClick()
+{
+    if (Message(U11, QStringLiteral("Abort"), false, platform::mbYes | platform::mbNo) == platform::mbYes)
+        EndUpdater();
+}
+
+void TUpdateDlg::FormCloseQuery(QObject* /*Sender*/, bool& CanClose)
+{
+    if (m_percentDone == 100)
+        CanClose = true;
+    else
+        CanClose = Message(U11, QStringLiteral("Abort"), false, platform::mbYes | platform::mbNo) == platform::mbYes;
+}
+
+void TUpdateDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_ended) {
+        event->accept();
+        return;
+    }
+    bool canClose = true;
+    FormCloseQuery(this, canClose);
+    if (canClose) {
+        EndUpdater();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TUpdateDlg::reject()
+{
+    // Escape does not close the dialog: Cancel is the default button, not a cancel button.
+}
+
+void TUpdateDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_systemMenu->popup(event->globalPos());
+}
+
+void TUpdateDlg::WMSysCommand(quintptr WParam)
+{
+    if (WParam == SC_ABOUT) {
+        AboutDlg = new TAboutDlg(this);
+        platform::ShowModal(AboutDlg);
+        return;
+    }
+    if (WParam == SC_MOVE) {
+        if (QWindow* window = windowHandle())
+            window->startSystemMove();
+    }
+}
