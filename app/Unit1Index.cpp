@@ -4,6 +4,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/ListItem.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr int kSubItems = 4; // author, language, date, item path
 
 QTreeWidgetItem* makeEntry(const QStringList& pieces)
 {
-    auto* item = new QTreeWidgetItem;
+    auto* item = new platform::TListItem;
     item->setText(0, pieces.value(0));
     for (int i = 1; i <= kSubItems; ++i)
         item->setText(i, pieces.value(i));

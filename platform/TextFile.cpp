@@ -92,14 +92,17 @@ TextLines readTextFile(const QString& path)
     QFile file(diskPath(path));
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    QByteArray head = bytes;
-    const qsizetype nul = head.indexOf('\0');
-    if (nul >= 0)
-        head.truncate(nul);
-    return splitLines(decodeText(head));
+    QString text;
+    {
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+        const qsizetype nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        text = decodeText(bytes);
+    }
+    return splitLines(text);
 }
 
 QStringList loadStrings(const QString& path)

@@ -1,0 +1,146 @@
+// Loading a large coffer: LoadCofferData beside a plain read-and-split of the same file, the main
+// window's start-up work after the splash, and (with --peak-memory) the peak memory of a 100,000
+// item coffer. Run through bench/run-coffer-bench.sh.
+#include "Splash.h"
+#include "Unit1.h"
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+QTemporaryDir* g_dir = nullptr;
+
+// A realistic index line is about 80 bytes.
+void writeIndex(const QString& name, int lines)
+{
+    std::ofstream out(QDir(g_dir->path()).filePath(name).toStdString(), std::ios::binary);
+    for (int i = 0; i < lines; ++i)
+        out << "Item number " << i << " with a title~Some Author Name~C++~12/31/01~coffers\\Big\\Item number " << i
+            << " with a title.cci\r\n";
+}
+
+std::unique_ptr<TMainFrm> startMainFrm(qint64* afterSplashNs = nullptr)
+{
+    QElapsedTimer timer;
+    platform::seams::setModalResponder([&](QDialog* form) {
+        auto* splash = qobject_cast<TSplashDlg*>(form);
+        for (int i = 0; i < 3; ++i)
+            splash->Timer1Timer();
+        timer.start();
+        return splash->result();
+    });
+    auto frm = std::make_unique<TMainFrm>();
+    if (afterSplashNs)
+        *afterSplashNs = timer.nsecsElapsed();
+    return frm;
+}
+
+void BM_PlainReadAndSplit(benchmark::State& state)
+{
+    const std::string path = QDir(g_dir->path()).filePath("Big.cdb").toStdString();
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const std::string text = buffer.str();
+        std::vector<std::vector<std::string>> rows;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            std::vector<std::string> fields;
+            size_t f = 0;
+            while (f <= line.size()) {
+                size_t t = line.find('~', f);
+                if (t == std::string::npos)
+                    t = line.size();
+                if (t > f)
+                    fields.push_back(line.substr(f, t - f));
+                f = t + 1;
+            }
+            rows.push_back(std::move(fields));
+            start = end + 1;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void BM_LoadCofferData(benchmark::State& state)
+{
+    auto frm = startMainFrm();
+    for (auto _ : state)
+        frm->LoadCofferData(QStringLiteral("Big.cdb"));
+    state.counters["items"] = frm->ListView1->topLevelItemCount();
+}
+
+void BM_StartupAfterSplash10k(benchmark::State& state)
+{
+    QFile::remove(QStringLiteral("coffers.lst"));
+    { std::ofstream(QDir(g_dir->path()).filePath("coffers.lst").toStdString()) << "Medium\r\n"; }
+    for (auto _ : state) {
+        qint64 ns = 0;
+        auto frm = startMainFrm(&ns);
+        state.SetIterationTime(double(ns) / 1e9);
+        state.PauseTiming();
+        frm.reset();
+        state.ResumeTiming();
+    }
+    QFile::remove(QStringLiteral("coffers.lst"));
+}
+
+long peakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainReadAndSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCofferData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupAfterSplash10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::TApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    QDir::setCurrent(dir.path());
+    app.SetExeName(dir.filePath(QStringLiteral("snippary")));
+    writeIndex(QStringLiteral("Big.cdb"), 100000);
+    writeIndex(QStringLiteral("Medium.cdb"), 10000);
+
+    if (argc > 1 && std::string(argv[1]) == "--peak-memory") {
+        const long before = peakKiB();
+        { std::ofstream(QDir(dir.path()).filePath("coffers.lst").toStdString()) << "Big\r\n"; }
+        auto frm = startMainFrm();
+        std::printf("items loaded: %d\npeak memory: %.1f MB (%.1f MB before the main window)\n",
+                    frm->ListView1->topLevelItemCount(), double(peakKiB()) / 1024.0, double(before) / 1024.0);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

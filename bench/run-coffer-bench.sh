@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs the coffer benchmarks (build first: scripts/build) and prints the ratio to the plain read.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bench=${BUILD_DIR:-$root/build}/bench/coffer_bench
+out=$(mktemp)
+"$bench" --benchmark_format=console --benchmark_out="$out" --benchmark_out_format=json
+python3 - "$out" <<'PY'
+import json, sys
+runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+plain = runs["BM_PlainReadAndSplit"]["real_time"]
+load = runs["BM_LoadCofferData"]["real_time"]
+print(f"LoadCofferData / plain read-and-split: {load / plain:.1f}x (goal <= 10x)")
+print(f"start-up after the splash, 10,000 items: {runs['BM_StartupAfterSplash10k']['real_time']:.0f} ms (goal < 300 ms)")
+PY
+"$bench" --peak-memory
+echo "(goal: peak memory < 150 MB with 100,000 items)"
