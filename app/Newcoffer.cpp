@@ -1,0 +1,99 @@
+#include "Newcoffer.h"
+
+#include "Unit1.h"
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/TextFile.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+TNewCofferDlg* NewCofferDlg = nullptr;
+
+bool IsContainedCofferName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    // A control character would split the coffer list's line, and a NUL would cut the file name.
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control;
+    });
+}
+
+TNewCofferDlg::TNewCofferDlg(QWidget* owner) : QDialog(owner)
+{
+    setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    TempCreate->hide();
+    setFixedSize(sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(NewCofferName, &QLineEdit::textChanged, this, &TNewCofferDlg::NewCofferNameChange);
+    connect(Button1, &QPushButton::clicked, this, &TNewCofferDlg::Button1Clicked);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TNewCofferDlg::NewCofferNameChange()
+{
+    Button1->setEnabled(NewCofferName->text().size() >= 2);
+}
+
+void TNewCofferDlg::Button1Clicked()
+{
+    try {
+        Button1Click();
+    } catch (const std::exception& e) {
+        if (auto* app = platform::TApplication::instance())
+            app->ShowException(e);
+    }
+    done(QDialog::Accepted);
+}
+
+void TNewCofferDlg::Button1Click()
+{
+    const QString name = NewCofferName->text();
+    QComboBox* coffers = MainFrm->ChangeCoffer;
+    const QString lowered = name.toLower();
+    for (int i = 0; i < coffers->count(); ++i) {
+        if (coffers->itemText(i).toLower() == lowered) {
+            platform::MessageDlg(this,
+                                 QStringLiteral("The coffer ") + name
+                                     + QStringLiteral(" already exists. Please choose another name."),
+                                 QStringLiteral("Already Exists"), platform::MsgIcon::Warning, platform::mbOK);
+            return;
+        }
+    }
+    // The name becomes a file and a folder name, and removal deletes there: it must stay inside.
+    if (!IsContainedCofferName(name)) {
+        platform::MessageDlg(this,
+                             QStringLiteral("The coffer name ") + name
+                                 + QStringLiteral(" cannot be used. A coffer name may not contain \"\\\", \"/\", "
+                                                  "\"..\" or control characters. Please choose another name."),
+                             QStringLiteral("Invalid Name"), platform::MsgIcon::Warning, platform::mbOK);
+        return;
+    }
+
+    // Qt selects the first entry added to an empty selector; the new coffer stays unselected.
+    const int active = coffers->currentIndex();
+    coffers->addItem(name);
+    coffers->setCurrentIndex(active);
+    QStringList entries;
+    for (int i = 0; i < coffers->count(); ++i)
+        entries << coffers->itemText(i);
+    MainFrm->WelcomeCoffer->clear();
+    MainFrm->WelcomeCoffer->addItems(entries);
+    MainFrm->WelcomeCoffer->setCurrentIndex(active);
+
+    platform::saveStrings(QStringLiteral("coffers.lst"), entries);
+    // An index file left from before (a coffer removed from the reference only) keeps its items.
+    const QString index = name + QStringLiteral(".cdb");
+    if (!platform::fileExists(index))
+        TempCreate->SaveToFile(index);
+    // The folder may be there already; it is then reused.
+    platform::createDir(QStringLiteral("coffers\\") + name);
+}

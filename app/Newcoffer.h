@@ -1,0 +1,27 @@
+#pragma once
+// TNewCofferDlg, the create-coffer dialog: a name of 2 to 35 characters, unique in the coffer
+// list letter case aside, becomes a list entry, an index file and an item folder.
+#include "ui_Newcoffer.h"
+
+#include <QDialog>
+
+class TNewCofferDlg : public QDialog, public Ui::TNewCofferDlg {
+    Q_OBJECT
+public:
+    explicit TNewCofferDlg(QWidget* owner = nullptr);
+
+    void NewCofferNameChange();
+    // Creates the coffer named in NewCofferName. A write that fails throws.
+    void Button1Click();
+
+private:
+    // "Add Coffer" closes the dialog whatever its handler did, after showing any error.
+    void Button1Clicked();
+};
+
+extern TNewCofferDlg* NewCofferDlg;
+
+// True when name + ".cdb" lies in the working folder and "coffers\" + name inside the coffers
+// folder: not empty, not ".", no separator, no ".." and no control character. Removal from the
+// system deletes only there.
+bool IsContainedCofferName(const QString& name);

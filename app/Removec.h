@@ -1,0 +1,25 @@
+#pragma once
+// TRemoveCofferDlg, the remove-coffer dialog: drops a coffer from the selectors, and on request
+// deletes its index file and item files. It stays open for further removals until the list is empty.
+#include "ui_Removec.h"
+
+#include <QDialog>
+
+class TRemoveCofferDlg : public QDialog, public Ui::TRemoveCofferDlg {
+    Q_OBJECT
+public:
+    explicit TRemoveCofferDlg(QWidget* owner = nullptr);
+
+    // Removes the coffer selected in Cfr.
+    void Button1Click();
+
+private:
+    void Button1Clicked();
+};
+
+extern TRemoveCofferDlg* RemoveCofferDlg;
+
+// Deletes a coffer's index file, the files directly in its item folder and the folder when that is
+// then empty. Nothing outside the working folder's index file and the coffers tree is touched;
+// failures are ignored.
+void DeleteCofferFromSystem(const QString& name);
