@@ -8,6 +8,10 @@
 #include "platform/PageControl.h"
 
 #include <QDir>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using testsupport::MainFrmFixture;
@@ -220,4 +224,36 @@ TEST_F(Startup, SplashRunsItsTextsBeforeAnythingLoads)
     EXPECT_EQ(platform::ScreenCursor(), Qt::ArrowCursor);
     EXPECT_EQ(frm->ChkParamStr->interval(), 500);
     EXPECT_TRUE(frm->ChkParamStr->isSingleShot());
+}
+
+// The disk refusing the write half way (a file-size limit, in a child process) must not leave a
+// truncated index behind: the old bytes stay and the error reaches the user.
+TEST_F(Startup, IndexWriteCutShortAtShutDownKeepsTheOldIndex)
+{
+    QByteArray old;
+    for (int i = 0; i < 200; ++i)
+        old += "Item " + QByteArray::number(i) + "~author~C~1/1/01~coffers\\A\\Item " + QByteArray::number(i) + ".cci\r\n";
+    dir.write("coffers.lst", "A\r\n");
+    dir.write("A.cdb", old);
+    Start();
+    frm->ListView1->topLevelItem(0)->setText(0, "Renamed"); // the close has something to write
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int shown = 0;
+        platform::seams::setMessageResponder([&](const platform::MessageRequest& r) {
+            shown += r.text.contains("A.cdb") ? 1 : 100;
+            return int(platform::mbOK);
+        });
+        const bool closed = frm->close();
+        _exit(!closed && shown == 1 ? 3 : 4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the cut-short write was not reported, or the window closed";
+    EXPECT_EQ(dir.read("A.cdb"), old);
 }

@@ -100,9 +100,10 @@ FileDialogScript::FileDialogScript()
             ADD_FAILURE() << "no answer scripted for file dialog \"" << r.title.toStdString() << "\"";
             return std::nullopt;
         }
-        auto a = m_answers.front();
+        const bool chosen = m_answers.front().has_value();
+        const QString path = m_answers.front().value_or(QString());
         m_answers.pop_front();
-        return a;
+        return chosen ? std::optional<QString>(path) : std::nullopt;
     });
 }
 
