@@ -1,8 +1,11 @@
 #include "Controls.h"
 
+#include "DragDrop.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 namespace platform {
 
@@ -23,7 +26,35 @@ int VirtualKeyOf(const QKeyEvent* event)
     return 0;
 }
 
-TListView::TListView(QWidget* parent) : QTreeWidget(parent) {}
+TListView::TListView(QWidget* parent) : QTreeWidget(parent)
+{
+    SetDragEvents(
+        this,
+        [this](QObject* source, int x, int y, bool& accept) {
+            if (OnDragOver)
+                OnDragOver(source, x, y, accept);
+            else
+                accept = false;
+        },
+        [this](QObject* source, int x, int y) {
+            if (OnDragDrop)
+                OnDragDrop(source, x, y);
+        });
+}
+
+QTreeWidgetItem* TListView::EntryAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= viewport()->width() || y >= viewport()->height())
+        return nullptr;
+    // Whole rows are entries: a point right of the last column still names its row.
+    return itemAt(columnViewportPosition(0), y);
+}
+
+void TListView::ScrollLine(bool down)
+{
+    verticalScrollBar()->triggerAction(down ? QAbstractSlider::SliderSingleStepAdd
+                                            : QAbstractSlider::SliderSingleStepSub);
+}
 
 void TListView::mouseReleaseEvent(QMouseEvent* event)
 {

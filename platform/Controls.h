@@ -25,6 +25,14 @@ public:
     std::function<void(QChar key)> OnKeyPress;
     std::function<void()> OnResize;
 
+    // Drag and drop (platform/DragDrop.h): positions in the list's client (viewport) coordinates.
+    std::function<void(QObject* source, int x, int y, bool& accept)> OnDragOver;
+    std::function<void(QObject* source, int x, int y)> OnDragDrop;
+    // The entry in the row at a client position, or nullptr (also beside the last column).
+    QTreeWidgetItem* EntryAt(int x, int y) const;
+    // Scrolls by one line, as the scroll bar's arrows do.
+    void ScrollLine(bool down);
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
