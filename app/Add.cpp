@@ -1,0 +1,201 @@
+#include "Add.h"
+
+#include "ItemFiles.h"
+#include "Languages.h"
+#include "Unit1.h"
+
+#include "platform/Dialogs.h"
+#include "platform/TextFile.h"
+
+#include <QDate>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScreen>
+#include <QTextDocument>
+
+TAddDlg* AddDlg = nullptr;
+
+namespace {
+const QString kLanguageList = QStringLiteral("codelangs.lst");
+
+// The code box's text exactly: a file's non-breaking spaces stay what they are.
+QString codeText(const QPlainTextEdit* box)
+{
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void warn(QWidget* parent, const QString& text, const QString& caption)
+{
+    platform::MessageDlg(parent, text, caption, platform::MsgIcon::Warning, platform::mbOK);
+}
+} // namespace
+
+TAddDlg::TAddDlg(QWidget* owner) : QDialog(owner)
+{
+    setupUi(this);
+    // A dialog frame without a system menu or close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(446, 322);
+    QFont dialogFont(QStringLiteral("MS Sans Serif"));
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+    QFont codeFont(QStringLiteral("Courier New"));
+    codeFont.setPixelSize(11);
+    codeFont.setStyleHint(QFont::Monospace);
+    AddCode->setFont(codeFont);
+    FileName->setBackgroundRole(QPalette::Button);
+    QPalette buttonFace = FileName->palette();
+    buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
+    FileName->setPalette(buttonFace);
+
+    connect(Name, &QLineEdit::textChanged, this, &TAddDlg::NameChange);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TAddDlg::CheckBox1Click);
+    connect(Button1, &QPushButton::clicked, this, &TAddDlg::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button3, &QPushButton::clicked, this, &TAddDlg::Button3Click);
+
+    FDate->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    AddCode->setTabStopDistance(TabStopPixels(QApplication::font(), AddCode->font()));
+    try {
+        Language->addItems(platform::loadStrings(kLanguageList));
+    } catch (const std::exception&) {
+        // No language list yet: the box stays empty until languages are added.
+    }
+    Language->setCurrentIndex(-1);
+}
+
+TAddDlg::~TAddDlg()
+{
+    // The global never names a freed dialog.
+    if (AddDlg == this)
+        AddDlg = nullptr;
+}
+
+qreal TAddDlg::TabStopPixels(const QFont& dialogFont, const QFont& codeFont)
+{
+    // The stop is 2 x the horizontal dialog base unit, in dialog template units of the code box:
+    // n = trunc(baseX * 4 * 0.5) units, one unit = a quarter of the box font's average width.
+    // baseX is the average character width of the system (dialog) font.
+    const int baseX = QFontMetrics(dialogFont).averageCharWidth();
+    const int units = int(baseX * 4 * 0.5);
+    return units * QFontMetricsF(codeFont).averageCharWidth() / 4.0;
+}
+
+void TAddDlg::keyPressEvent(QKeyEvent* event)
+{
+    // No button of this dialog answers Esc.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAddDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TAddDlg::NameChange()
+{
+    FileName->setText(Name->text() + QStringLiteral(".cci"));
+}
+
+void TAddDlg::CheckBox1Click()
+{
+    AddCode->setTabChangesFocus(!CheckBox1->isChecked());
+}
+
+void TAddDlg::Button3Click()
+{
+    LangManager = new TLangManager(this);
+    platform::ShowModal(LangManager);
+}
+
+QString TAddDlg::FieldBreakingIndexLine() const
+{
+    const std::pair<QString, QString> fields[] = {
+        {QStringLiteral("Name"), Name->text()},
+        {QStringLiteral("Author"), Author->text()},
+        {QStringLiteral("Language"), Language->currentText()},
+        {QStringLiteral("Date"), FDate->text()},
+    };
+    for (const auto& [label, text] : fields)
+        if (BreaksIndexLine(text))
+            return label;
+    return QString();
+}
+
+void TAddDlg::Button1Click()
+{
+    const QString texts[] = {Name->text(), Author->text(), Language->currentText(),
+                             FDate->text(), FileName->text(), codeText(AddCode)};
+    for (const QString& text : texts) {
+        if (text.isEmpty()) {
+            warn(this,
+                 QStringLiteral("Cannot add item to current coffer because one or more fields are blank.\n"
+                                "All fields are required to add an item."),
+                 QStringLiteral("Blank Fields"));
+            return;
+        }
+    }
+    // The index line has no escapes: a "~" or a line break would split or cut the entry.
+    const QString badField = FieldBreakingIndexLine();
+    if (!badField.isEmpty()) {
+        warn(this,
+             QStringLiteral("The %1 field cannot hold a \"~\" or a line break.\n"
+                            "Please remove it to add the item.").arg(badField),
+             QStringLiteral("Invalid Field"));
+        return;
+    }
+    // The title names the item file inside the coffer folder, never a path elsewhere.
+    if (Name->text().contains(QLatin1Char('\\')) || Name->text().contains(QLatin1Char('/'))) {
+        warn(this,
+             QStringLiteral("The Name field cannot hold a \"\\\" or a \"/\".\n"
+                            "Please remove it to add the item."),
+             QStringLiteral("Invalid Field"));
+        return;
+    }
+
+    TMainFrm* frm = MainFrm;
+    const QLocale locale;
+    const QString title = locale.toLower(Name->text());
+    QStringList takenPaths;
+    for (int i = 0; i < frm->ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = frm->ListView1->topLevelItem(i);
+        if (locale.toLower(item->text(0)) == title) {
+            warn(this,
+                 QStringLiteral("An item in the coffer already exists with the name \"%1\".").arg(Name->text()),
+                 QStringLiteral("Already Exists"));
+            return;
+        }
+        takenPaths << item->text(4);
+    }
+
+    const QString coffer = frm->ChangeCoffer->currentText();
+    const QString itemPath = FreeItemPath(coffer, FileName->text(), takenPaths);
+    const QString line = QStringList{Name->text(), Author->text(), Language->currentText(), FDate->text(),
+                                     itemPath}.join(QLatin1Char('~'));
+    const QString indexPath = frm->CofferIndexPath();
+
+    // The item file goes first: should the index write fail, nothing names the new file and a
+    // retry writes it again, so the list, csData and the index file never disagree.
+    platform::saveMemoText(itemPath, codeText(AddCode));
+    // From the list, so a language that Save put into an entry reaches the file too.
+    frm->RebuildCofferData();
+    frm->csData->Add(line);
+    try {
+        frm->csData->SaveToFile(indexPath);
+    } catch (...) {
+        frm->RebuildCofferData();
+        throw;
+    }
+    frm->LoadCofferData(indexPath);
+    frm->PageControl1->setCurrentWidget(frm->TabSheet2);
+    accept();
+}

@@ -1,0 +1,174 @@
+#include "Languages.h"
+
+#include "Add.h"
+#include "Unit1.h"
+
+#include "platform/Dialogs.h"
+#include "platform/TextFile.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScreen>
+
+TLangManager* LangManager = nullptr;
+
+namespace {
+const QString kLanguageList = QStringLiteral("codelangs.lst");
+} // namespace
+
+TLangManager::TLangManager(QWidget* owner) : QDialog(owner)
+{
+    setupUi(this);
+    // A dialog frame without a system menu or close box: Done is the only way out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(232, 160);
+
+    connect(Langs, &QListWidget::itemSelectionChanged, this, &TLangManager::LangsClick);
+    connect(Button1, &QPushButton::clicked, this, &TLangManager::Button1Click);
+    connect(Button4, &QPushButton::clicked, this, &TLangManager::Button4Click);
+    connect(Button3, &QPushButton::clicked, this, &TLangManager::Button3Click);
+    connect(Button2, &QPushButton::clicked, this, &TLangManager::Button2Click);
+
+    try {
+        for (const QString& line : platform::loadStrings(kLanguageList))
+            AddSorted(line);
+    } catch (const std::exception&) {
+        // No language list yet: Done creates it.
+    }
+    Langs->setCurrentRow(-1);
+}
+
+TLangManager::~TLangManager()
+{
+    if (LangManager == this)
+        LangManager = nullptr;
+}
+
+void TLangManager::keyPressEvent(QKeyEvent* event)
+{
+    // There is no cancel: Esc must not leave without saving.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TLangManager::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TLangManager::AddSorted(const QString& text)
+{
+    // After the entries that sort equal, so entries of equal text keep their file order.
+    int row = Langs->count();
+    for (int i = 0; i < Langs->count(); ++i) {
+        if (QString::compare(Langs->item(i)->text(), text, Qt::CaseInsensitive) > 0) {
+            row = i;
+            break;
+        }
+    }
+    Langs->insertItem(row, text);
+}
+
+bool TLangManager::IsListed(const QString& text) const
+{
+    const QLocale locale;
+    const QString key = locale.toLower(text);
+    for (int i = 0; i < Langs->count(); ++i)
+        if (locale.toLower(Langs->item(i)->text()) == key)
+            return true;
+    return false;
+}
+
+QStringList TLangManager::Entries() const
+{
+    QStringList entries;
+    for (int i = 0; i < Langs->count(); ++i)
+        entries << Langs->item(i)->text();
+    return entries;
+}
+
+void TLangManager::LangsClick()
+{
+    const QList<QListWidgetItem*> selected = Langs->selectedItems();
+    if (!selected.isEmpty())
+        NewLang->setText(selected.first()->text());
+}
+
+void TLangManager::Button1Click()
+{
+    const QString text = NewLang->text();
+    if (!text.isEmpty()) {
+        if (IsListed(text))
+            platform::MessageDlg(this, QStringLiteral("Languages already exists in the language database."),
+                                 QStringLiteral("Already Exists."), platform::MsgIcon::Warning, platform::mbOK);
+        else
+            AddSorted(text);
+    }
+    NewLang->clear();
+    NewLang->setFocus();
+}
+
+void TLangManager::Button4Click()
+{
+    const QList<QListWidgetItem*> selected = Langs->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString text = NewLang->text();
+    if (!text.isEmpty()) {
+        if (IsListed(text))
+            platform::MessageDlg(this, QStringLiteral("Languages already exists in the language database."),
+                                 QStringLiteral("Already Exists."), platform::MsgIcon::Warning, platform::mbOK);
+        else
+            selected.first()->setText(text);
+    }
+    NewLang->clear();
+    NewLang->setFocus();
+}
+
+void TLangManager::Button3Click()
+{
+    const QList<QListWidgetItem*> selected = Langs->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QSignalBlocker quiet(Langs);
+    delete selected.first();
+    Langs->setCurrentRow(-1);
+    Langs->clearSelection();
+}
+
+void TLangManager::Button2Click()
+{
+    // Done closes the dialog even when the save fails; the failure still reaches the exception box.
+    try {
+        SaveAndHandOn();
+    } catch (...) {
+        reject();
+        throw;
+    }
+    reject();
+}
+
+void TLangManager::SaveAndHandOn()
+{
+    const QStringList entries = Entries();
+    platform::saveStrings(kLanguageList, entries);
+    if (AddDlg) {
+        AddDlg->Language->clear();
+        AddDlg->Language->addItems(entries);
+        AddDlg->Language->setCurrentIndex(-1);
+    }
+    if (MainFrm) {
+        QComboBox* codeLang = MainFrm->CodeLang;
+        const QString shown = codeLang->currentText();
+        const QSignalBlocker quiet(codeLang);
+        codeLang->clear();
+        codeLang->addItems(entries);
+        codeLang->setCurrentIndex(codeLang->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        codeLang->setEditText(shown);
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// TLangManager, the language manager: edits the language list file "codelangs.lst".
+#include "ui_Languages.h"
+
+#include <QDialog>
+
+class TLangManager : public QDialog, public Ui::TLangManager {
+    Q_OBJECT
+public:
+    explicit TLangManager(QWidget* owner = nullptr);
+    ~TLangManager() override;
+
+    void LangsClick();
+    // Add: the new text in its sorted place, unless the list holds it already.
+    void Button1Click();
+    // Edit: the selected entry's text replaced in place.
+    void Button4Click();
+    // Remove: the selected entry.
+    void Button3Click();
+    // Done: the list to the file, the add dialog's and the editor's language boxes; then closes.
+    void Button2Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void AddSorted(const QString& text);
+    bool IsListed(const QString& text) const;
+    QStringList Entries() const;
+    void SaveAndHandOn();
+};
+
+// The newest language manager.
+extern TLangManager* LangManager;

@@ -1,0 +1,132 @@
+// Adding from a file: through the open dialog and by a double-click in the file browser.
+#include "AddFixture.h"
+
+#include "platform/SystemTreeView.h"
+
+#include <QAction>
+
+using namespace testsupport;
+
+namespace {
+
+class AddFromFileTest : public AddFixture {
+protected:
+    void WriteSources()
+    {
+        dir.mkdir(QStringLiteral("src"));
+        dir.write(QStringLiteral("src/mixed.txt"), "a\rb\nc\r\nd");
+        dir.write(QStringLiteral("src/Makefile"), "all:\n");
+        dir.mkdir(QStringLiteral("src/lib.d"));
+        QByteArray binary(100, 'x');
+        binary[50] = '\0';
+        dir.write(QStringLiteral("src/tool.bin"), binary);
+    }
+
+    // Answers the open dialog with a file of the folder and runs "Add Item From File".
+    void AddFromFile(const QString& relative)
+    {
+        FileDialogScript files;
+        files.answer(dir.file(relative));
+        frm->AddFromFileClick();
+        ASSERT_EQ(files.asked().size(), 1u);
+        EXPECT_EQ(files.asked()[0].kind, platform::FileDialogKind::Open);
+        EXPECT_EQ(files.asked()[0].title, QStringLiteral("Add Item From File"));
+        EXPECT_EQ(files.asked()[0].filter, QStringLiteral("All Files (*.*)|*.*"));
+    }
+
+    void DoubleClick(const QString& relative)
+    {
+        frm->FileBrowser->SetSelection(dir.file(relative));
+        frm->FileBrowserDblClick();
+    }
+};
+
+TEST_F(AddFromFileTest, TheFileFillsTheCodeBoxAndNamesItsFileUntilATitleIsTyped)
+{
+    WriteCoffer();
+    WriteSources();
+    Start();
+    ModalScript modal;
+    modal.then([&](QDialog* form) {
+        TAddDlg* dlg = AsAddDlg(form);
+        EXPECT_EQ(dlg->parent(), frm.get());
+        EXPECT_EQ(dlg->AddCode->toPlainText(), QStringLiteral("a\nb\nc\nd"));
+        EXPECT_EQ(dlg->FileName->text(), QStringLiteral("mixed.txt"));
+        EXPECT_FALSE(dlg->FileName->isEnabled());
+        EXPECT_TRUE(dlg->Name->text().isEmpty());
+        dlg->Name->setText(QStringLiteral("M"));
+        EXPECT_EQ(dlg->FileName->text(), QStringLiteral("M.cci"));
+        dlg->Author->setText(QStringLiteral("Ann"));
+        dlg->Language->setCurrentIndex(0);
+        dlg->Button1Click();
+        return dlg->result();
+    });
+    AddFromFile(QStringLiteral("src/mixed.txt"));
+    EXPECT_EQ(modal.count(), 1);
+    EXPECT_EQ(dir.read(QStringLiteral("coffers/Tools/M.cci")), QByteArray("a\r\nb\r\nc\r\nd"));
+    EXPECT_TRUE(Entries().last().endsWith(QStringLiteral("~coffers\\Tools\\M.cci")));
+}
+
+TEST_F(AddFromFileTest, CancellingTheOpenDialogDoesNothing)
+{
+    WriteCoffer();
+    Start();
+    FileDialogScript files;
+    files.answer(std::nullopt);
+    frm->AddFromFileClick();
+    EXPECT_EQ(files.asked().size(), 1u);
+}
+
+TEST_F(AddFromFileTest, PathsThatAreNoFileWithAnExtensionDoNothing)
+{
+    WriteCoffer();
+    WriteSources();
+    Start();
+    // The strict seams fail the test on any box or dialog.
+    for (const char* path : {"src/Makefile", "src/lib.d", "src", "src/gone.txt"}) {
+        SCOPED_TRACE(path);
+        AddFromFile(QString::fromLatin1(path));
+        DoubleClick(QString::fromLatin1(path));
+    }
+}
+
+TEST_F(AddFromFileTest, BinaryIsRefusedBeforeTheCofferChecks)
+{
+    WriteSources();
+    Start();
+    for (int source = 0; source < 2; ++source) {
+        MessageScript messages;
+        messages.answer(platform::mbOK);
+        if (source == 0)
+            AddFromFile(QStringLiteral("src/tool.bin"));
+        else
+            DoubleClick(QStringLiteral("src/tool.bin"));
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().text, QStringLiteral("Binary files cannot be processed by Snippary."));
+        EXPECT_EQ(messages.last().caption, QStringLiteral("Cannot Process"));
+        EXPECT_EQ(messages.last().icon, platform::MsgIcon::Warning);
+    }
+    MessageScript messages;
+    messages.answer(platform::mbOK);
+    DoubleClick(QStringLiteral("src/mixed.txt"));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Create Coffer"));
+}
+
+TEST_F(AddFromFileTest, ADoubleClickInTheBrowserOpensTheDialog)
+{
+    WriteCoffer();
+    WriteSources();
+    Start();
+    frm->FileBrowser->SetSelection(dir.file(QStringLiteral("src/mixed.txt")));
+    ASSERT_EQ(frm->FileBrowser->Selection(), dir.file(QStringLiteral("src/mixed.txt")));
+    ModalScript modal;
+    modal.then([&](QDialog* form) {
+        EXPECT_EQ(AsAddDlg(form)->FileName->text(), QStringLiteral("mixed.txt"));
+        return int(QDialog::Rejected);
+    });
+    emit frm->FileBrowser->doubleClicked(frm->FileBrowser->currentIndex());
+    EXPECT_EQ(modal.count(), 1);
+}
+
+} // namespace
