@@ -28,6 +28,7 @@ public:
     QPointer<QWidget> source;
     bool dragging = false;
     bool cursorSet = false;
+    QMetaObject::Connection sourceGone;
 
     void Begin(QWidget* control);
     void End();
@@ -72,6 +73,7 @@ void DragController::Begin(QWidget* control)
         End();
     source = control;
     dragging = true;
+    sourceGone = connect(control, &QObject::destroyed, this, &DragController::End);
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(QCursor(Qt::ForbiddenCursor));
     cursorSet = true;
@@ -82,6 +84,7 @@ void DragController::End()
     if (!dragging)
         return;
     dragging = false;
+    disconnect(sourceGone);
     source = nullptr;
     qApp->removeEventFilter(this);
     if (cursorSet && QApplication::overrideCursor())
@@ -166,6 +169,10 @@ bool DragController::eventFilter(QObject* watched, QEvent* event)
     if (!dragging)
         return false;
     switch (event->type()) {
+    case QEvent::ApplicationDeactivate:
+        // The pointer went to another program: the drag is lost, as a lost mouse capture ends it.
+        End();
+        return false;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             End();
