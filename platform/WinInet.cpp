@@ -281,7 +281,8 @@ bool HttpSendRequestA(HINTERNET request, const char* headers, DWORD headersLengt
         base.setScheme(QStringLiteral("http"));
         base.setHost(host.startsWith(u'[') ? host.mid(1, host.size() - 2) : host);
         base.setPort(port);
-        base.setPath(QString::fromLatin1(resource.left(resource.indexOf('?'))));
+        const qsizetype query = resource.indexOf('?');
+        base.setPath(QString::fromLatin1(query < 0 ? resource : resource.left(query)));
         const QUrl next = base.resolved(QUrl::fromEncoded(*location));
         if (next.scheme() != u"http" || next.host().isEmpty())
             break; // not followed: the redirect is the reply
@@ -364,10 +365,14 @@ bool InternetReadFile(HINTERNET request, void* buffer, DWORD numberOfBytesToRead
             if (!ready)
                 return false; // cancelled or stalled
         }
-        got = s->read(static_cast<char*>(buffer), want);
+        got = s->bytesAvailable() > 0 ? s->read(static_cast<char*>(buffer), want) : 0;
         if (got < 0)
             return false;
-        // got == 0: the server closed the connection, which ends an HTTP/1.0 body.
+        // The server closing the connection ends an HTTP/1.0 body; a reset or error does not.
+        if (got == 0 && s->state() == QAbstractSocket::ConnectedState)
+            return false;
+        if (got == 0 && s->error() != QAbstractSocket::RemoteHostClosedError)
+            return false;
     }
     if (r->remaining >= 0)
         r->remaining -= got;

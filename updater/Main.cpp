@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
+#include <QThread>
 #include <QWindow>
 #include <algorithm>
 
@@ -137,7 +138,11 @@ void TUpdateDlg::EndUpdater()
 {
     m_ended = true;
     // Like a terminate request: the loop stops once the running handler has returned.
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // Only a running message loop is ended; in-process tests run none.
+    QMetaObject::invokeMethod(qApp, [] {
+        if (QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(0);
+    }, Qt::QueuedConnection);
 }
 
 void TUpdateDlg::CheckVersionDoneString(QObject* /*Sender*/, const QByteArray& Result)
@@ -172,8 +177,6 @@ void TUpdateDlg::CheckVersionError(QObject* /*Sender*/)
 
 void TUpdateDlg::DownloaderProgress(QObject* /*Sender*/, qint32 TotalSize, qint32 Readed)
 {
-    if (m_ended)
-        return;
     if (TotalSize <= 0) {
         // Nothing to measure against: a busy bar and no made-up percentage.
         Progress->setRange(0, 0);

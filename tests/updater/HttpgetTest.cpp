@@ -1,0 +1,419 @@
+// THTTPGet and its worker against a loopback server that misbehaves on purpose.
+#include "HttpFixture.h"
+#include "Httpget.h"
+#include "WorkDir.h"
+
+#include <QFile>
+#include <memory>
+#include <stdexcept>
+
+using testsupport::TestHttpServer;
+using testsupport::settle;
+using testsupport::waitFor;
+
+namespace {
+// Records every event of one component.
+struct Recorder {
+    std::vector<std::pair<qint32, qint32>> progress;
+    QObject* progressSender = nullptr;
+    int doneFile = 0, doneString = 0, errors = 0;
+    QString file;
+    qint32 size = -1;
+    QByteArray result;
+    QByteArray fileAtDone;
+
+    void attach(THTTPGet& get)
+    {
+        get.OnProgress = [this](QObject* s, qint32 total, qint32 read) {
+            progressSender = s;
+            progress.emplace_back(total, read);
+        };
+        get.OnDoneFile = [this](QObject*, const QString& name, qint32 fileSize) {
+            ++doneFile;
+            file = name;
+            size = fileSize;
+            QFile f(name);
+            if (f.open(QIODevice::ReadOnly))
+                fileAtDone = f.readAll();
+        };
+        get.OnDoneString = [this](QObject*, const QByteArray& r) {
+            ++doneString;
+            result = r;
+        };
+        get.OnError = [this](QObject*) { ++errors; };
+    }
+    int events() const { return doneFile + doneString + errors; }
+};
+
+QByteArray bytes(int n)
+{
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i)
+        b[i] = char(i * 7 + 3);
+    return b;
+}
+} // namespace
+
+TEST(SplitURL, Table)
+{
+    struct Case {
+        const char* url;
+        const char* host;
+        const char* resource;
+    };
+    const Case cases[] = {
+        {"HTTP://srv/dir/new.exe", "srv", "/dir/new.exe"},
+        {"srv/dir/", "srv", "/dir/"},
+        {"http://srv", "", "srv"},
+        {"srv:8080/x", "srv:8080", "/x"},
+        {"https://srv/x", "https:", "//srv/x"},
+        {"mirror/http://srv/x", "http:", "//srv/x"}, // "http://" anywhere drops the first seven
+    };
+    for (const Case& c : cases) {
+        QString host, resource;
+        THTTPGetThread::SplitURL(QString::fromLatin1(c.url), host, resource);
+        EXPECT_EQ(host, QString::fromLatin1(c.host)) << c.url;
+        EXPECT_EQ(resource, QString::fromLatin1(c.resource)) << c.url;
+    }
+}
+
+TEST(HTTPGet, InitialPropertyValues)
+{
+    THTTPGet get(nullptr);
+    EXPECT_EQ(get.AcceptTypes, QStringLiteral("*/*"));
+    EXPECT_FALSE(get.Agent.isEmpty());
+    EXPECT_FALSE(get.BinaryData || get.UseCache || get.WaitThread || get.Busy());
+    EXPECT_TRUE(get.URL.isEmpty() && get.FileName.isEmpty() && get.PostQuery.isEmpty());
+    EXPECT_FALSE(get.OnProgress || get.OnDoneFile || get.OnDoneString || get.OnError);
+}
+
+class HTTPGetTest : public HttpFixture {
+protected:
+    testsupport::TempWorkDir dir{QStringLiteral("update.exe")};
+    THTTPGet get{nullptr};
+    Recorder rec;
+
+    void startFile(const char* path, bool binary = true)
+    {
+        rec.attach(get);
+        get.URL = url(path);
+        get.FileName = dir.file(QStringLiteral("out~.tmp"));
+        get.BinaryData = binary;
+        get.GetFile();
+    }
+    void startString(const char* path)
+    {
+        rec.attach(get);
+        get.URL = url(path);
+        get.GetString();
+    }
+    void finish() { ASSERT_TRUE(waitFor([&] { return rec.events() > 0 && !get.Busy(); })); }
+};
+
+TEST_F(HTTPGetTest, EmptyFileWithContentLengthZero)
+{
+    dir.write(QStringLiteral("out~.tmp"), "old contents");
+    server.on("/empty", {TestHttpServer::response(200, "")});
+    startFile("/empty");
+    finish();
+    EXPECT_EQ(rec.doneFile, 1);
+    EXPECT_EQ(rec.size, 0);
+    EXPECT_TRUE(rec.progress.empty());
+    EXPECT_TRUE(dir.exists(QStringLiteral("out~.tmp")));
+    EXPECT_EQ(dir.read(QStringLiteral("out~.tmp")), QByteArray());
+}
+
+TEST_F(HTTPGetTest, FileOf3000BytesReportsRisingProgressAndIsClosedAtDone)
+{
+    const QByteArray body = bytes(3000);
+    server.on("/new.exe", {TestHttpServer::response(200, body)});
+    startFile("/new.exe");
+    finish();
+    ASSERT_EQ(rec.doneFile, 1);
+    EXPECT_EQ(rec.size, 3000);
+    EXPECT_EQ(rec.file, dir.file(QStringLiteral("out~.tmp")));
+    EXPECT_EQ(rec.fileAtDone, body);
+    ASSERT_GE(rec.progress.size(), 3u);
+    qint32 last = 0;
+    for (auto [total, read] : rec.progress) {
+        EXPECT_EQ(total, 3000);
+        EXPECT_GT(read, last);
+        EXPECT_LE(read - last, 1025);
+        last = read;
+    }
+    EXPECT_EQ(last, 3000);
+    EXPECT_NE(rec.progressSender, &get); // the worker thread is the sender
+}
+
+TEST_F(HTTPGetTest, StringBodiesKeepEveryByte)
+{
+    struct Case {
+        QByteArray body;
+        bool withLength;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"7", true, true},
+        {QByteArray("a\0b\0\0c", 6), true, true},
+        {"no length header", false, true},
+        {"", true, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        server.on("/v", {TestHttpServer::response(200, c.body, c.withLength)});
+        rec = Recorder();
+        startString("/v");
+        finish();
+        EXPECT_EQ(rec.doneString, c.ok ? 1 : 0) << c.body.constData();
+        EXPECT_EQ(rec.errors, c.ok ? 0 : 1) << c.body.constData();
+        if (c.ok) {
+            EXPECT_EQ(rec.result, c.body);
+        }
+    }
+}
+
+TEST_F(HTTPGetTest, GetStringDeliversAnErrorPage)
+{
+    server.on("/v", {TestHttpServer::response(404, "<h1>gone</h1>")});
+    startString("/v");
+    finish();
+    EXPECT_EQ(rec.doneString, 1);
+    EXPECT_EQ(rec.result, QByteArray("<h1>gone</h1>"));
+}
+
+TEST_F(HTTPGetTest, FileFailuresLeaveNoNewFileBehind)
+{
+    // Each reply must end in exactly one OnError without creating or emptying the target.
+    const QByteArray replies[] = {
+        TestHttpServer::response(200, "body without a length", false),
+        TestHttpServer::response(404, "<h1>error page, never a program</h1>"),
+        TestHttpServer::response(500, ""),
+        "HTTP/1.0 200 OK\r\nContent-Length: abc\r\n\r\nxyz",
+        "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+        "this is not HTTP at all\r\n\r\n",
+    };
+    for (bool existing : {false, true}) {
+        for (const QByteArray& reply : replies) {
+            QFile::remove(dir.file(QStringLiteral("out~.tmp")));
+            if (existing)
+                dir.write(QStringLiteral("out~.tmp"), "previous");
+            server.on("/f", {reply});
+            rec = Recorder();
+            startFile("/f");
+            finish();
+            EXPECT_EQ(rec.errors, 1) << reply.constData();
+            EXPECT_EQ(rec.events(), 1);
+            EXPECT_EQ(dir.exists(QStringLiteral("out~.tmp")), existing) << reply.constData();
+            if (existing) {
+                EXPECT_EQ(dir.read(QStringLiteral("out~.tmp")), QByteArray("previous"));
+            }
+        }
+    }
+}
+
+TEST_F(HTTPGetTest, ShortBodyFailsAndKeepsWhatArrived)
+{
+    server.on("/f", {"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n" + QByteArray(50, 'x')});
+    startFile("/f");
+    finish();
+    EXPECT_EQ(rec.errors, 1);
+    EXPECT_EQ(dir.read(QStringLiteral("out~.tmp")), QByteArray(50, 'x'));
+}
+
+TEST_F(HTTPGetTest, WithoutLengthAndBinaryDataFalseAFileIsWholeWhenTheServerCloses)
+{
+    server.on("/f", {TestHttpServer::response(200, bytes(2000), false)});
+    startFile("/f", false);
+    finish();
+    EXPECT_EQ(rec.doneFile, 1);
+    EXPECT_EQ(dir.read(QStringLiteral("out~.tmp")), bytes(2000));
+}
+
+TEST_F(HTTPGetTest, AbortOfAStalledServerEndsInExactlyOneError)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"no reply at all", {}},
+        {"head and part of the body", "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n" + QByteArray(10, 'x')},
+    };
+    for (const Case& c : cases) {
+        server.on("/stall", {c.bytes, true});
+        rec = Recorder();
+        const int before = int(server.requests().size());
+        startFile("/stall");
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() > before; })) << c.name;
+        settle(100);
+        get.Abort();
+        ASSERT_TRUE(waitFor([&] { return !get.Busy(); }, 3000)) << c.name;
+        settle(150);
+        EXPECT_EQ(rec.errors, 1) << c.name;
+        EXPECT_EQ(rec.events(), 1) << c.name;
+    }
+}
+
+TEST_F(HTTPGetTest, SecondCallWhileBusyIsIgnored)
+{
+    server.on("/f", {TestHttpServer::response(200, "abc")});
+    startFile("/f");
+    get.GetFile();
+    get.GetString();
+    finish();
+    settle(100);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(rec.events(), 1);
+}
+
+TEST_F(HTTPGetTest, GetStringFromItsOwnDoneEventIsIgnored)
+{
+    server.on("/v", {TestHttpServer::response(200, "2")});
+    bool busyInside = false;
+    rec.attach(get);
+    get.OnDoneString = [&](QObject*, const QByteArray&) {
+        ++rec.doneString;
+        busyInside = get.Busy();
+        get.GetString();
+    };
+    get.URL = url("/v");
+    get.GetString();
+    finish();
+    settle(100);
+    EXPECT_TRUE(busyInside);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(rec.doneString, 1);
+}
+
+TEST_F(HTTPGetTest, WaitThreadReturnsAfterTheCompletionEvent)
+{
+    server.on("/f", {TestHttpServer::response(200, bytes(5000))});
+    server.on("/v", {TestHttpServer::response(200, "9")});
+    get.WaitThread = true;
+    startFile("/f");
+    EXPECT_EQ(rec.doneFile, 1);
+    EXPECT_FALSE(get.Busy());
+    startString("/v");
+    EXPECT_EQ(rec.doneString, 1);
+    EXPECT_EQ(rec.result, QByteArray("9"));
+}
+
+TEST_F(HTTPGetTest, DestroyedMidRequestNothingArrivesAfterwards)
+{
+    server.on("/stall", {"HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n" + bytes(1500), true});
+    auto owned = std::make_unique<THTTPGet>(nullptr);
+    auto calls = std::make_shared<int>(0);
+    owned->OnProgress = [calls](QObject*, qint32, qint32) { ++*calls; };
+    owned->OnError = [calls](QObject*) { *calls += 1000; };
+    owned->OnDoneFile = [calls](QObject*, const QString&, qint32) { *calls += 1000; };
+    owned->URL = url("/stall");
+    owned->FileName = dir.file(QStringLiteral("out~.tmp"));
+    owned->BinaryData = true;
+    owned->GetFile();
+    ASSERT_TRUE(waitFor([&] { return *calls > 0; }));
+    const int seen = *calls;
+    owned.reset();
+    settle(400);
+    EXPECT_EQ(*calls, seen);
+}
+
+TEST_F(HTTPGetTest, ProgressHandlerThatThrowsEndsInError)
+{
+    server.on("/f", {TestHttpServer::response(200, bytes(3000))});
+    startFile("/f");
+    get.OnProgress = nullptr; // later changes do not reach the running request
+    rec.progress.clear();
+    finish();
+    EXPECT_EQ(rec.doneFile, 1);
+    EXPECT_FALSE(rec.progress.empty());
+
+    rec = Recorder();
+    rec.attach(get);
+    get.OnProgress = [](QObject*, qint32, qint32) { throw std::runtime_error("handler failed"); };
+    get.GetFile();
+    finish();
+    EXPECT_EQ(rec.errors, 1);
+}
+
+TEST_F(HTTPGetTest, RequestLineAndHeaders)
+{
+    server.on("/dir/new.exe", {TestHttpServer::response(200, "x")});
+    get.Agent = QStringLiteral(" Updater...");
+    get.Referer = QStringLiteral("http://ref/");
+    startString("/dir/new.exe");
+    finish();
+    get.UseCache = true;
+    get.Agent.clear();
+    get.Referer.clear();
+    get.GetString();
+    ASSERT_TRUE(waitFor([&] { return rec.doneString == 2 && !get.Busy(); }));
+
+    const QByteArray first = server.requests().value(0);
+    EXPECT_TRUE(first.startsWith("GET /dir/new.exe HTTP/1.0\r\n")) << first.constData();
+    EXPECT_TRUE(first.contains("\r\nHost: 127.0.0.1\r\n"));
+    EXPECT_TRUE(first.contains("\r\nUser-Agent:  Updater...\r\n"));
+    EXPECT_TRUE(first.contains("\r\nAccept: */*\r\n"));
+    EXPECT_TRUE(first.contains("\r\nReferer: http://ref/\r\n"));
+    EXPECT_TRUE(first.contains("\r\nPragma: no-cache\r\n"));
+    const QByteArray second = server.requests().value(1);
+    EXPECT_FALSE(second.contains("User-Agent"));
+    EXPECT_FALSE(second.contains("Referer"));
+    EXPECT_FALSE(second.contains("Pragma"));
+}
+
+TEST_F(HTTPGetTest, UrlTextCannotInjectHeaders)
+{
+    startString("/a b\r\nX-Injected: 1");
+    finish();
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_FALSE(server.requests().first().contains("\r\nX-Injected"));
+    EXPECT_EQ(server.target(0), QByteArray("/a%20b%0D%0AX-Injected:%201"));
+}
+
+TEST_F(HTTPGetTest, EmptyHostFailsWithoutARequest)
+{
+    rec.attach(get);
+    get.URL = QStringLiteral("http://srv");
+    get.GetString();
+    finish();
+    EXPECT_EQ(rec.errors, 1);
+    get.URL = QStringLiteral("srv:8080/x"); // no such host name: the port is never split off
+    get.GetString();
+    ASSERT_TRUE(waitFor([&] { return rec.errors == 2 && !get.Busy(); }));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(HTTPGetTest, FollowsHttpRedirectsOfAGet)
+{
+    server.on("/old", {TestHttpServer::response(302, "", true, "Location: /dir/new\r\n")});
+    server.on("/dir/new", {TestHttpServer::response(301, "", true, "Location: newer\r\n")});
+    server.on("/dir/newer", {TestHttpServer::response(200, "final")});
+    server.on("/secure", {TestHttpServer::response(302, "", true, "Location: https://127.0.0.1/x\r\n")});
+    server.on("/loop", {TestHttpServer::response(302, "", true, "Location: /loop\r\n")});
+    startFile("/old");
+    finish();
+    EXPECT_EQ(rec.doneFile, 1);
+    EXPECT_EQ(dir.read(QStringLiteral("out~.tmp")), QByteArray("final"));
+    EXPECT_EQ(server.target(2), QByteArray("/dir/newer"));
+
+    for (const char* path : {"/secure", "/loop"}) {
+        rec = Recorder();
+        startFile(path);
+        finish();
+        EXPECT_EQ(rec.errors, 1) << path;
+    }
+}
+
+TEST_F(HTTPGetTest, SystemProxyFromTheEnvironment)
+{
+    qputenv("http_proxy", "http://u:p@127.0.0.1:" + QByteArray::number(server.port()));
+    server.on("/ver.txt", {TestHttpServer::response(200, "3")});
+    rec.attach(get);
+    get.URL = QStringLiteral("http://updates.example/ver.txt");
+    get.GetString();
+    finish();
+    qunsetenv("http_proxy");
+    EXPECT_EQ(rec.result, QByteArray("3"));
+    EXPECT_EQ(server.target(0), QByteArray("http://updates.example/ver.txt"));
+    EXPECT_TRUE(server.requests().value(0).contains("\r\nProxy-Authorization: Basic dTpw\r\n"));
+}

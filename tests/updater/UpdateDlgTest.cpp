@@ -1,0 +1,315 @@
+// The update dialog through the dialog seams, against a loopback server.
+#include "HttpFixture.h"
+#include "Main.h"
+#include "About.h"
+#include "Seams.h"
+#include "WorkDir.h"
+
+#include "platform/Application.h"
+#include "platform/Files.h"
+
+#include <QFile>
+#include <QMenu>
+#include <memory>
+
+using platform::MsgIcon;
+using platform::mbNo;
+using platform::mbOK;
+using platform::mbYes;
+using testsupport::MessageScript;
+using testsupport::TestHttpServer;
+using testsupport::waitFor;
+
+namespace {
+const QString U3 = QStringLiteral(
+    "An error occured when trying to check for an update.\nReason:\n\n Invalid version length.");
+const QString U4 = QStringLiteral("You have the latest version of the software.");
+const QString U5 = QStringLiteral("Yes! An update is available, would you like to download it?");
+const QByteArray NewProgram = QByteArray("#!/bin/sh\necho new\n") + QByteArray(3000, '\0');
+} // namespace
+
+class UpdateDlgTest : public HttpFixture {
+protected:
+    testsupport::TempWorkDir dir{QStringLiteral("update.exe")};
+    QString program = dir.file(QStringLiteral("prog.exe"));
+    QString temp = dir.file(QStringLiteral("prog~.tmp"));
+    std::unique_ptr<TUpdateDlg> dlg;
+
+    void SetUp() override
+    {
+        HttpFixture::SetUp();
+        dir.write(QStringLiteral("prog.exe"), "old program");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                           | QFile::ExeGroup);
+        writeIni("Snippary", "http://127.0.0.1/ver.txt", "http://127.0.0.1/new.exe");
+        server.on("/new.exe", {TestHttpServer::response(200, NewProgram)});
+    }
+    void writeIni(const char* title, const char* version, const char* download)
+    {
+        dir.write(QStringLiteral("update.ini"), QByteArray("[Updater]\r\nAppTitle=") + title + "\r\nVersionFile="
+                                                    + version + "\r\nDownloadFile=" + download + "\r\n");
+    }
+    void run(const QStringList& args)
+    {
+        dlg = std::make_unique<TUpdateDlg>(nullptr, args);
+        ASSERT_TRUE(waitFor([&] { return dlg->Ended(); }));
+        testsupport::settle(50);
+    }
+    void runWithVersion(const QByteArray& arg1, const QByteArray& versionFile)
+    {
+        server.on("/ver.txt", {TestHttpServer::response(200, versionFile)});
+        run({QString::fromLatin1(arg1), program});
+    }
+    QByteArray programBytes() const { return dir.read(QStringLiteral("prog.exe")); }
+};
+
+TEST_F(UpdateDlgTest, VersionDecisionComparesBytesNotNumbers)
+{
+    struct Case {
+        QByteArray arg1, file;
+        const QString& message;
+    };
+    const Case cases[] = {
+        {"1", "1", U4}, {"1", "2", U5},   {"1", "10", U5},      {"1", "01", U4}, {"1", "123", U3},
+        {"9", "10", U4}, {"2", "10", U4}, {"10", "9", U5},      {"01", "1", U5}, {"1", "2\r\n", U3},
+        {"1", "x", U3},  {"1", "2\n", U3}, {"1", " 7", U5},     {"1", "+7", U5},
+    };
+    for (const Case& c : cases) {
+        MessageScript messages;
+        messages.answer(c.message == U5 ? mbNo : mbOK);
+        const int before = int(server.requests().size());
+        runWithVersion(c.arg1, c.file);
+        ASSERT_EQ(messages.count(), 1) << c.arg1.constData() << " vs " << c.file.constData();
+        EXPECT_EQ(messages.last().text, c.message) << c.arg1.constData() << " vs " << c.file.constData();
+        EXPECT_EQ(messages.last().icon, c.message == U3 ? MsgIcon::Error : MsgIcon::None);
+        EXPECT_EQ(server.requests().size(), before + 1); // no download after No
+        EXPECT_EQ(programBytes(), QByteArray("old program"));
+    }
+}
+
+TEST_F(UpdateDlgTest, FewerThanTwoArgumentsReadNoSettingsAndMakeNoRequest)
+{
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("1")}}) {
+        MessageScript messages;
+        messages.answer(mbOK);
+        run(args);
+        EXPECT_TRUE(messages.last().text.startsWith(
+            QStringLiteral("There are not enough parameters for the updater to continue.\nRenewly cannot be run")));
+        EXPECT_EQ(messages.last().caption, QStringLiteral("Error"));
+        EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+        EXPECT_TRUE(dlg->windowTitle().isEmpty()); // the settings were never read
+        EXPECT_EQ(dlg->Status->text(), QStringLiteral("Preparing to check for an update..."));
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(UpdateDlgTest, MissingUpdateInformationIsU2)
+{
+    const char* const u2 = "The data file containing the update information has been corrupted or is missing.";
+    for (int variant = 0; variant < 3; ++variant) {
+        if (variant == 0)
+            QFile::remove(dir.file(QStringLiteral("update.ini")));
+        else if (variant == 1)
+            writeIni("Snippary", "http://127.0.0.1/ver.txt", "null");
+        else
+            dir.write(QStringLiteral("update.ini"), "[Other]\r\nVersionFile=http://127.0.0.1/ver.txt\r\n");
+        MessageScript messages;
+        messages.answer(mbOK);
+        run({QStringLiteral("1"), program});
+        EXPECT_TRUE(messages.last().text.startsWith(QLatin1String(u2))) << variant;
+        EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(UpdateDlgTest, UpperCaseNullIsAUrlThatFails)
+{
+    writeIni("Snippary", "NULL", "NULL");
+    MessageScript messages;
+    messages.answer(mbOK);
+    run({QStringLiteral("1"), program});
+    EXPECT_EQ(messages.last().text, QStringLiteral("An error occured when trying to check for an update.\nReason:\n\n "
+                                                   "Version file is nonexistant."));
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Error"));
+}
+
+TEST_F(UpdateDlgTest, EmptyAppTitleKeepsTheLeadingBlank)
+{
+    writeIni("", "http://127.0.0.1/ver.txt", "http://127.0.0.1/new.exe");
+    MessageScript messages;
+    messages.answer(mbOK);
+    runWithVersion("1", "1");
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral(" Updater..."));
+    EXPECT_EQ(platform::TApplication::instance()->Title(), QStringLiteral(" Updater..."));
+    EXPECT_TRUE(server.requests().value(0).contains("\r\nUser-Agent:  Updater...\r\n"));
+    EXPECT_EQ(dlg->Downloader->FileName, temp);
+}
+
+TEST_F(UpdateDlgTest, ProgressPercentageIn64BitsAndWithoutATotal)
+{
+    writeIni("Snippary", "null", "null");
+    MessageScript messages;
+    messages.answer(mbOK);
+    run({QStringLiteral("1"), program});
+    struct Case {
+        qint32 total, read, percent;
+    };
+    const Case cases[] = {{100000000, 50000000, 50}, {3, 1, 33}, {2147483647, 2147483647, 100}, {0, 5, 0}, {-1, 5, 0}};
+    for (const Case& c : cases) {
+        dlg->DownloaderProgress(nullptr, c.total, c.read);
+        EXPECT_EQ(dlg->PercentDone(), c.percent);
+        EXPECT_EQ(dlg->DownloadStatus->text(), QStringLiteral("Updating: %1% Done...").arg(c.percent));
+        EXPECT_EQ(dlg->Status->text(), QStringLiteral("Updating..."));
+        EXPECT_EQ(dlg->Progress->maximum(), c.total > 0 ? c.total : 0);
+    }
+}
+
+TEST(UpdateDlgQuestions, CancelAndCloseQuery)
+{
+    testsupport::TempWorkDir dir{QStringLiteral("update.exe")};
+    MessageScript messages;
+    messages.answer(mbOK); // U2: no settings file
+    TUpdateDlg dlg(nullptr, {QStringLiteral("1"), dir.file(QStringLiteral("prog"))});
+
+    bool canClose = true;
+    messages.answer(mbNo).answer(mbYes);
+    dlg.FormCloseQuery(&dlg, canClose);
+    EXPECT_FALSE(canClose);
+    dlg.FormCloseQuery(&dlg, canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Abort Update?"));
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Abort"));
+    EXPECT_EQ(messages.last().buttons, mbYes | mbNo);
+
+    dlg.DownloaderProgress(nullptr, 10, 10);
+    canClose = false;
+    dlg.FormCloseQuery(&dlg, canClose); // 100%: no question
+    EXPECT_TRUE(canClose);
+    EXPECT_EQ(messages.count(), 3);
+
+    messages.answer(mbNo);
+    dlg.CancelClick();
+    EXPECT_EQ(messages.count(), 4);
+}
+
+TEST_F(UpdateDlgTest, WholeUpdateReplacesTheProgramKeepsItsModeAndStartsIt)
+{
+    const auto mode = QFile::permissions(program);
+    MessageScript messages;
+    messages.answer(mbYes).answer(mbYes).answer(mbOK).answer(mbYes);
+    testsupport::ShellScript shell;
+    runWithVersion("1", "2");
+    ASSERT_EQ(messages.count(), 4);
+    EXPECT_EQ(messages.shown()[1].caption, QStringLiteral("Replace?"));
+    EXPECT_EQ(messages.shown()[2].text,
+              QStringLiteral("Please exit any open versions of the program before clicking OK."));
+    EXPECT_EQ(messages.shown()[2].caption, QStringLiteral("Close Program"));
+    EXPECT_EQ(messages.shown()[3].text, QStringLiteral("Would you like to run the updated program now?"));
+    EXPECT_EQ(messages.shown()[3].caption, QStringLiteral("Run Program?"));
+    EXPECT_EQ(programBytes(), NewProgram);
+    EXPECT_EQ(QFile::permissions(program), mode);
+    EXPECT_FALSE(QFile::exists(temp));
+    EXPECT_FALSE(QFile::exists(program + QStringLiteral("~.old")));
+    ASSERT_EQ(shell.calls().size(), 1u);
+    EXPECT_EQ(shell.calls()[0].file, program);
+    EXPECT_TRUE(shell.calls()[0].args.isEmpty());
+    EXPECT_FALSE(dlg->Cancel->isEnabled());
+    EXPECT_EQ(dlg->Status->text(), QStringLiteral("Download complete... Cleaning up..."));
+    EXPECT_EQ(dlg->DownloadStatus->text(), QStringLiteral("Updating: 100% Done..."));
+}
+
+TEST_F(UpdateDlgTest, ReplaceDeclinedKeepsTheDownloadBesideTheUntouchedProgram)
+{
+    MessageScript messages;
+    messages.answer(mbYes).answer(mbNo);
+    runWithVersion("1", "2");
+    EXPECT_EQ(messages.count(), 2);
+    EXPECT_EQ(programBytes(), QByteArray("old program"));
+    EXPECT_EQ(dir.read(QStringLiteral("prog~.tmp")), NewProgram);
+}
+
+TEST_F(UpdateDlgTest, FailedDownloadIsU7AndLeavesTheProgram)
+{
+    server.on("/new.exe", {TestHttpServer::response(404, "<h1>Not here</h1>")});
+    MessageScript messages;
+    messages.answer(mbYes).answer(mbOK);
+    runWithVersion("1", "2");
+    EXPECT_EQ(messages.last().text, QStringLiteral("An error occured when trying to download an update.\nReason:\n\n "
+                                                   "Connection to file was lost."));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    EXPECT_EQ(programBytes(), QByteArray("old program"));
+    EXPECT_FALSE(QFile::exists(temp));
+}
+
+TEST_F(UpdateDlgTest, FailedMoveInPutsTheOldProgramBackAndSaysSo)
+{
+    MessageScript messages;
+    messages.answer(mbYes).answer(mbYes).answer(mbOK).answer(mbOK);
+    server.on("/ver.txt", {TestHttpServer::response(200, "2")});
+    dlg = std::make_unique<TUpdateDlg>(nullptr, QStringList{QStringLiteral("1"), program});
+    const QString tempOnDisk = temp;
+    dlg->RenameFile = [tempOnDisk](const QString& from, const QString& to) {
+        return from != tempOnDisk && platform::renameFile(from, to);
+    };
+    ASSERT_TRUE(waitFor([&] { return dlg->Ended(); }));
+    ASSERT_EQ(messages.count(), 4); // no U10 after a failed replace
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Error"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("not replaced")));
+    EXPECT_TRUE(messages.last().text.contains(temp));
+    EXPECT_EQ(programBytes(), QByteArray("old program"));
+    EXPECT_EQ(dir.read(QStringLiteral("prog~.tmp")), NewProgram);
+    EXPECT_FALSE(QFile::exists(program + QStringLiteral("~.old")));
+}
+
+TEST(UpdateDlgNames, TemporaryProgramFile)
+{
+    EXPECT_EQ(TUpdateDlg::TempProgramFile(QStringLiteral("C:\\Tools\\prog.exe")), QStringLiteral("C:\\Tools\\prog~.tmp"));
+    EXPECT_EQ(TUpdateDlg::TempProgramFile(QStringLiteral("C:\\my.dir\\prog")), QStringLiteral("C:\\my.dir\\prog~.tmp"));
+    EXPECT_EQ(TUpdateDlg::TempProgramFile(QStringLiteral("/opt/my.dir/prog")), QStringLiteral("/opt/my.dir/prog~.tmp"));
+    EXPECT_EQ(TUpdateDlg::TempProgramFile(QStringLiteral("/opt/snippary")), QStringLiteral("/opt/snippary~.tmp"));
+}
+
+TEST(UpdateDlgWindow, SystemMenuAboutBoxesAndLayout)
+{
+    testsupport::TempWorkDir dir{QStringLiteral("update.exe")};
+    MessageScript messages;
+    messages.answer(mbOK);
+    TUpdateDlg dlg(nullptr, {});
+    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dlg.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dlg.size(), QSize(376, 119));
+    EXPECT_TRUE(dlg.Cancel->isDefault());
+    EXPECT_EQ(dlg.Progress->maximum(), 100);
+
+    QStringList items;
+    for (QAction* a : dlg.SystemMenu()->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("&Move"), QStringLiteral("-"), QStringLiteral("About...")}));
+
+    testsupport::ModalScript modal;
+    TAboutDlg* first = nullptr;
+    modal.then([&](QDialog* form) {
+        first = qobject_cast<TAboutDlg*>(form);
+        EXPECT_NE(first, nullptr);
+        EXPECT_EQ(first->windowTitle(), QStringLiteral("About..."));
+        EXPECT_EQ(first->Label1->text(), QStringLiteral("Renewly"));
+        EXPECT_EQ(first->Version->text(), QStringLiteral("1.1.3.11"));
+        EXPECT_TRUE(first->Copyright->text().contains(QStringLiteral("Fenmore Development")));
+        EXPECT_EQ(first->pos(), QPoint(10, 10));
+        return int(QDialog::Accepted);
+    });
+    modal.then([&](QDialog* form) {
+        EXPECT_NE(form, first);
+        return int(QDialog::Accepted);
+    });
+    dlg.WMSysCommand(TUpdateDlg::SC_ABOUT);
+    dlg.SystemMenu()->actions().last()->trigger();
+    EXPECT_EQ(dlg.findChildren<TAboutDlg*>().size(), 2);
+    EXPECT_EQ(AboutDlg, dlg.findChildren<TAboutDlg*>().last());
+
+    testsupport::ShellScript shell;
+    AboutDlg->Label3Click();
+    ASSERT_EQ(shell.calls().size(), 1u);
+    EXPECT_EQ(shell.calls()[0].file, QStringLiteral("http://www.fenmore.example/"));
+}
