@@ -4,10 +4,40 @@
 #include "platform/Docks.h"
 
 #include <QCloseEvent>
+#include <QIcon>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 
 TMainFrm* MainFrm = nullptr;
 bool RearrangeMode = false;
 int OpenItemIndex = 0;
+
+namespace {
+
+// ListViewImages: every entry of the list shows the same small picture before its title.
+class TEntryPicture : public QStyledItemDelegate {
+public:
+    explicit TEntryPicture(QObject* parent)
+        : QStyledItemDelegate(parent), m_picture(QStringLiteral(":/icons/item.svg"))
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == 0 && option->icon.isNull()) {
+            option->icon = m_picture;
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->decorationSize = QSize(16, 16);
+        }
+    }
+
+private:
+    QIcon m_picture;
+};
+
+} // namespace
 
 TMainFrm::TMainFrm(QWidget* owner) : QMainWindow(owner)
 {
@@ -46,10 +76,27 @@ TMainFrm::~TMainFrm()
         MainFrm = nullptr;
 }
 
-void TMainFrm::BuildCommands() {}
+void TMainFrm::BuildCommands()
+{
+    // The menu bar is a tool bar of drop-down buttons, so it docks like Tools; it cannot be hidden.
+    for (QMenu* submenu : {TBSubmenuItem1, TBSubmenuItem3, TBSubmenuItem5, TBSubmenuItem2, TBSubmenuItem4})
+        if (auto* button = qobject_cast<QToolButton*>(Menu->widgetForAction(submenu->menuAction())))
+            button->setPopupMode(QToolButton::InstantPopup);
+    Menu->SetCloseButton(false);
+
+    // The popup's own aboutToShow is its OnPopup event.
+    connect(ListView1, &QWidget::customContextMenuRequested, PopupMenu1,
+            [this](const QPoint& at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
+    ListView1->setItemDelegate(new TEntryPicture(ListView1));
+
+    // The right pane takes what the window gains; the left keeps its width.
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+}
 
 void TMainFrm::ConnectHandlers()
 {
+    connect(TBItem1, &QAction::triggered, this, &TMainFrm::TBItem1Click);
     ConnectEditorHandlers();
     ConnectItemHandlers();
     ConnectCofferHandlers();

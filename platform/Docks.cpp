@@ -1,9 +1,21 @@
 #include "Docks.h"
 
+#include <QHideEvent>
+#include <QLayout>
 #include <QMainWindow>
+
 #include <algorithm>
 
 namespace platform {
+
+namespace {
+
+bool IsHorizontal(Qt::ToolBarArea area)
+{
+    return area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+}
+
+} // namespace
 
 TTBDock::TTBDock(QMainWindow* window, Qt::ToolBarArea area, const QString& name)
     : QObject(window), m_window(window), m_area(area)
@@ -11,51 +23,179 @@ TTBDock::TTBDock(QMainWindow* window, Qt::ToolBarArea area, const QString& name)
     setObjectName(name);
 }
 
-TTBToolbar::TTBToolbar(QWidget* parent) : QToolBar(parent) {}
+TTBToolbar::TTBToolbar(QWidget* parent) : QToolBar(parent)
+{
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+QMainWindow* TTBToolbar::Window() const
+{
+    return qobject_cast<QMainWindow*>(parentWidget());
+}
 
 TTBDock* TTBToolbar::CurrentDock() const
 {
-    auto* window = qobject_cast<QMainWindow*>(parentWidget());
-    if (!m_dock || !window || isFloating() || window->toolBarArea(const_cast<TTBToolbar*>(this)) != m_dock->Area())
+    QMainWindow* window = Window();
+    if (!window || isFloating())
         return nullptr;
-    return m_dock;
+    const Qt::ToolBarArea area = window->toolBarArea(this);
+    for (auto* dock : window->findChildren<TTBDock*>(Qt::FindDirectChildrenOnly))
+        if (dock->Area() == area)
+            return dock;
+    return nullptr;
+}
+
+std::optional<TTBToolbar::Place> TTBToolbar::LaidOutPlace(bool hiding) const
+{
+    QMainWindow* window = Window();
+    if (!window || isFloating() || (!hiding && !isVisible()))
+        return std::nullopt;
+    // A bar placed a moment ago is read where the pending layout will put it.
+    if (QLayout* layout = window->layout(); layout && !hiding)
+        layout->activate();
+    const Qt::ToolBarArea area = window->toolBarArea(this);
+    if (area == Qt::NoToolBarArea)
+        return std::nullopt;
+    const bool horizontal = IsHorizontal(area);
+
+    // Each line of the dock sits at its own distance from the window's edge.
+    std::vector<int> lines;
+    for (QToolBar* bar : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+        if (bar->isWindow() || (bar != this && !bar->isVisible()) || window->toolBarArea(bar) != area)
+            continue;
+        lines.push_back(horizontal ? bar->y() : bar->x());
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    const int line = horizontal ? y() : x();
+    const int row = int(std::lower_bound(lines.begin(), lines.end(), line) - lines.begin());
+
+    // Side docks run between the top and bottom docks, where the client area starts.
+    int start = 0;
+    if (!horizontal)
+        start = window->centralWidget() ? window->centralWidget()->y() : 0;
+    const int pos = horizontal ? x() : y() - start;
+    return Place{row, pos};
+}
+
+void TTBToolbar::TakeBaseline()
+{
+    m_baseline = LaidOutPlace();
+}
+
+std::optional<TTBToolbar::Place> TTBToolbar::MovedPlace() const
+{
+    const auto place = LaidOutPlace();
+    if (!place || !m_baseline || *place == *m_baseline)
+        return std::nullopt;
+    return place;
+}
+
+void TTBToolbar::RememberPlace(bool hiding)
+{
+    const auto place = LaidOutPlace(hiding);
+    if (place && m_baseline && !(*place == *m_baseline)) {
+        m_row = place->row;
+        m_pos = place->pos;
+        m_baseline = place;
+    }
+}
+
+bool TTBToolbar::event(QEvent* event)
+{
+    // The window's first show lays the bars out where they were placed.
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    else if (event->type() == QEvent::ParentChange && parentWidget())
+        parentWidget()->installEventFilter(this);
+    return QToolBar::event(event);
+}
+
+bool TTBToolbar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched == parentWidget() && !m_baseline && isVisible())
+        TakeBaseline();
+    return QToolBar::eventFilter(watched, event);
+}
+
+void TTBToolbar::hideEvent(QHideEvent* event)
+{
+    // Still laid out where it was: keep that place before the layout closes the gap.
+    if (!m_placing)
+        RememberPlace(true);
+    QToolBar::hideEvent(event);
 }
 
 void TTBToolbar::SetCurrentDock(TTBDock* dock)
 {
     if (!dock)
         return;
-    m_dock = dock;
     QMainWindow* window = dock->Window();
-    // Re-place every bar of the dock in order of row, then position, one line per row.
-    std::vector<TTBToolbar*> bars;
-    for (auto* bar : window->findChildren<TTBToolbar*>(Qt::FindDirectChildrenOnly))
-        if (bar == this || (bar->m_dock == dock && !bar->isFloating()))
-            bars.push_back(bar);
-    std::stable_sort(bars.begin(), bars.end(), [](const TTBToolbar* a, const TTBToolbar* b) {
-        return a->m_row != b->m_row ? a->m_row < b->m_row : a->m_pos < b->m_pos;
+
+    // Every bar now in the dock keeps the place it really has; this bar takes the one it was given.
+    struct Entry {
+        TTBToolbar* bar;
+        int row;
+        int pos;
+        bool hidden;
+    };
+    std::vector<Entry> entries;
+    for (auto* bar : window->findChildren<TTBToolbar*>(Qt::FindDirectChildrenOnly)) {
+        const bool inDock = !bar->isFloating() && window->toolBarArea(bar) == dock->Area();
+        if (bar != this && !inDock)
+            continue;
+        if (bar == this)
+            entries.push_back({bar, m_row, m_pos, bar->isHidden()});
+        else
+            entries.push_back({bar, bar->DockRow(), bar->DockPos(), bar->isHidden()});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        // A bar without a position of its own goes before those that were moved along the row.
+        return a.row != b.row ? a.row < b.row : std::max(a.pos, 0) < std::max(b.pos, 0);
     });
-    std::vector<bool> hidden;
-    for (auto* bar : bars) {
-        hidden.push_back(bar->isHidden());
-        window->removeToolBar(bar);
+
+    for (Entry& e : entries) {
+        e.bar->m_placing = true;
+        window->removeToolBar(e.bar);
+        if (e.bar->isWindow())
+            e.bar->setWindowFlags(Qt::Widget);
     }
-    int lastRow = 0;
-    bool first = true;
-    for (size_t i = 0; i < bars.size(); ++i) {
-        TTBToolbar* bar = bars[i];
-        if (!first && bar->m_row != lastRow)
+    // The window fills bottom and right docks from the edge inwards; rows count from the top or left.
+    std::vector<std::vector<Entry>> rows;
+    for (const Entry& e : entries) {
+        if (rows.empty() || rows.back().front().row != e.row)
+            rows.emplace_back();
+        rows.back().push_back(e);
+    }
+    if (dock->Area() == Qt::BottomToolBarArea || dock->Area() == Qt::RightToolBarArea)
+        std::reverse(rows.begin(), rows.end());
+    entries.clear();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0)
             window->addToolBarBreak(dock->Area());
-        window->addToolBar(dock->Area(), bar);
-        bar->setVisible(!hidden[i]);
-        lastRow = bar->m_row;
-        first = false;
+        for (const Entry& e : rows[r]) {
+            window->addToolBar(dock->Area(), e.bar);
+            entries.push_back(e);
+        }
     }
+    for (const Entry& e : entries) {
+        e.bar->setVisible(!e.hidden);
+        e.bar->m_row = e.row;
+        e.bar->m_pos = e.pos;
+        e.bar->m_placing = false;
+        e.bar->m_baseline.reset();
+    }
+    if (window->isVisible())
+        for (const Entry& e : entries)
+            if (e.bar->isVisible())
+                e.bar->TakeBaseline();
 }
 
 int TTBToolbar::DockRow() const
 {
-    return m_row;
+    const auto moved = MovedPlace();
+    return moved ? moved->row : m_row;
 }
 
 void TTBToolbar::SetDockRow(int row)
@@ -65,12 +205,43 @@ void TTBToolbar::SetDockRow(int row)
 
 int TTBToolbar::DockPos() const
 {
-    return m_pos;
+    const auto moved = MovedPlace();
+    return moved ? moved->pos : m_pos;
 }
 
 void TTBToolbar::SetDockPos(int pos)
 {
     m_pos = pos;
+}
+
+void TTBToolbar::SetFloating(bool floating)
+{
+    if (floating == isFloating() || !Window())
+        return;
+    if (!floating) {
+        // Back into the dock the window offers first, as a freshly started window would.
+        for (auto* dock : Window()->findChildren<TTBDock*>(Qt::FindDirectChildrenOnly))
+            if (dock->Area() == Qt::TopToolBarArea)
+                return SetCurrentDock(dock);
+        return;
+    }
+    RememberPlace();
+    m_baseline.reset();
+    const bool wasHidden = isHidden();
+    const QRect at(mapToGlobal(QPoint(0, 0)), sizeHint());
+    m_placing = true;
+    hide();
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setGeometry(at);
+    m_placing = false;
+    if (!wasHidden)
+        show();
+    emit topLevelChanged(true);
+}
+
+void TTBToolbar::SetCloseButton(bool on)
+{
+    toggleViewAction()->setVisible(on);
 }
 
 } // namespace platform

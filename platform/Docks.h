@@ -1,7 +1,10 @@
 #pragma once
 // Dockable bars: the four docks are a main window's tool bar areas; a bar sits in a dock at a row
-// (a line of bars) and a position (its offset along that line, -1 = next free place).
+// (a line of bars, 0 nearest the top or left) and a position (its offset in pixels along that
+// line; -1 = none of its own, at the start of the row).
 #include <QToolBar>
+
+#include <optional>
 
 class QMainWindow;
 
@@ -24,21 +27,53 @@ class TTBToolbar : public QToolBar {
 public:
     explicit TTBToolbar(QWidget* parent = nullptr);
 
-    // The dock the bar sits in; nullptr while it floats or before it was docked.
+    // The dock the bar really sits in (also after the user dragged it); nullptr while it floats.
     TTBDock* CurrentDock() const;
-    // Docks the bar, placing every bar of that dock by its row and position.
+    // Docks the bar, placing every bar of that dock by its row and position: one line per row,
+    // in row order; within a row by position.
     void SetCurrentDock(TTBDock* dock);
 
-    // Row and position as last placed, or as the user left them by dragging the bar.
+    // Row and position as last placed; once the user has moved the bar (or another bar moved it),
+    // where it is laid out now.
     int DockRow() const;
     void SetDockRow(int row);
     int DockPos() const;
     void SetDockPos(int pos);
 
+    bool Floating() const { return isFloating(); }
+    // Takes the bar out of its dock into a window of its own, as dragging it off the dock does.
+    // Docking it again goes through SetCurrentDock.
+    void SetFloating(bool floating);
+
+    // Whether the window's bar menu offers to hide the bar.
+    void SetCloseButton(bool on);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    struct Place {
+        int row;
+        int pos;
+        bool operator==(const Place&) const = default;
+    };
+    QMainWindow* Window() const;
+    // Where the layout has put the bar; nothing while it floats or is not shown. While it is
+    // being hidden, its geometry is still the last one laid out.
+    std::optional<Place> LaidOutPlace(bool hiding = false) const;
+    // The place the bar has been moved to since it was placed, if it has been moved.
+    std::optional<Place> MovedPlace() const;
+    // Keeps a moved bar's place, so a bar hidden or floated still reports where it was.
+    void RememberPlace(bool hiding = false);
+    // Where the layout first put the bar after it was placed: a bar still there was not moved.
+    void TakeBaseline();
+
     int m_row = 0;
     int m_pos = -1;
-    TTBDock* m_dock = nullptr;
+    bool m_placing = false;
+    std::optional<Place> m_baseline;
 };
 
 } // namespace platform
