@@ -31,7 +31,7 @@ void record(int which, double seconds)
     g_best[which] = std::min(g_best[which], seconds);
 }
 
-void BM_THTTPGetDownload(benchmark::State& state)
+void download(benchmark::State& state, bool withProgress)
 {
     THTTPGet get(nullptr);
     get.URL = QStringLiteral("http://127.0.0.1/big.bin");
@@ -41,24 +41,43 @@ void BM_THTTPGetDownload(benchmark::State& state)
     qint64 calls = 0;
     qint32 last = 0;
     bool ok = false;
-    get.OnProgress = [&](QObject*, qint32, qint32 read) {
-        ++calls;
-        last = read;
+    if (withProgress) {
+        get.OnProgress = [&](QObject*, qint32, qint32 read) {
+            ++calls;
+            last = read;
+        };
+    }
+    get.OnDoneFile = [&](QObject*, const QString&, qint32 size) {
+        ok = true;
+        last = size;
     };
-    get.OnDoneFile = [&](QObject*, const QString&, qint32) { ok = true; };
     for (auto _ : state) {
         calls = 0;
         ok = false;
         QElapsedTimer t;
         t.start();
         get.GetFile();
-        record(0, t.nsecsElapsed() / 1e9);
+        if (withProgress)
+            record(0, t.nsecsElapsed() / 1e9);
         if (!ok || last != FileBytes)
             state.SkipWithError("download failed");
     }
-    g_syncCalls = calls;
-    state.counters["progress_calls"] = double(calls);
+    if (withProgress) {
+        g_syncCalls = calls;
+        state.counters["progress_calls"] = double(calls);
+    }
     state.SetBytesProcessed(state.iterations() * FileBytes);
+}
+
+void BM_THTTPGetDownload(benchmark::State& state)
+{
+    download(state, true);
+}
+
+// The transfer alone, for reading the figures: no progress handler, so no synchronous calls.
+void BM_THTTPGetNoProgress(benchmark::State& state)
+{
+    download(state, false);
 }
 
 // A worker that makes n empty blocking calls to the GUI thread, which waits for events meanwhile.
@@ -114,6 +133,7 @@ void BM_Curl(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_THTTPGetDownload)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_THTTPGetNoProgress)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptySyncCalls)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Curl)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
