@@ -11,11 +11,8 @@
 
 void TMainFrm::ConnectCofferHandlers()
 {
-    // Until the command table holds them, the commands are found by name.
-    if (auto* command = findChild<QAction*>(QStringLiteral("NewCoffer")))
-        connect(command, &QAction::triggered, this, &TMainFrm::NewCofferClick);
-    if (auto* command = findChild<QAction*>(QStringLiteral("RemCoffer")))
-        connect(command, &QAction::triggered, this, &TMainFrm::RemCofferClick);
+    connect(NewCoffer, &QAction::triggered, this, &TMainFrm::NewCofferClick);
+    connect(RemCoffer, &QAction::triggered, this, &TMainFrm::RemCofferClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TMainFrm::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TMainFrm::SpeedButton2Click);
     Label8->OnClick = [this] { Label8Click(); };

@@ -159,7 +159,7 @@ TEST_F(CofferCreation, EveryCommandOpensANewDialogOwnedByTheMainWindow)
     Start();
     std::vector<QPointer<TNewCofferDlg>> opened;
     const std::vector<std::function<void()>> commands = {
-        [&] { frm->NewCofferClick(); },
+        [&] { frm->NewCoffer->trigger(); },
         [&] { frm->SpeedButton1->click(); },
         [&] { frm->Label8->OnClick(); },
         [&] { frm->Image2->OnClick(); },
