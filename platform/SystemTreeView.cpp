@@ -54,34 +54,38 @@ void TdfsSystemTreeView::SetShowButtons(bool show)
 
 void TdfsSystemTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
 {
+    // Drawn here, not by the style, so lines and buttons look alike in every style and switch
+    // independently: dotted lines joining siblings, and a boxed plus or minus on folders.
+    const int indent = indentation();
+    const QRect own(rect.right() + 1 - indent, rect.top(), indent, rect.height());
+    const int midX = own.left() + indent / 2;
+    const int midY = own.center().y();
+    painter->save();
     if (m_showLines) {
-        // Dotted tree lines: a vertical line per ancestor level that has later siblings, and an
-        // elbow into this row.
-        painter->save();
-        QPen pen(palette().color(QPalette::Mid));
+        QPen pen(palette().color(QPalette::Dark));
         pen.setStyle(Qt::DotLine);
         painter->setPen(pen);
-        const int indent = indentation();
-        int level = 0;
-        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
-            ++level;
-        const int left = rect.right() + 1 - indent;
-        const int midY = rect.center().y();
         const bool hasNext = index.sibling(index.row() + 1, 0).isValid();
-        const int x = left + indent / 2;
-        painter->drawLine(x, rect.top(), x, hasNext ? rect.bottom() : midY);
-        painter->drawLine(x, midY, rect.right(), midY);
-        QModelIndex ancestor = index.parent();
-        for (int l = level - 1; l >= 0 && ancestor.isValid(); --l, ancestor = ancestor.parent()) {
-            if (ancestor.sibling(ancestor.row() + 1, 0).isValid()) {
-                const int ax = left - (level - l) * indent + indent / 2;
-                painter->drawLine(ax, rect.top(), ax, rect.bottom());
-            }
-        }
-        painter->restore();
+        const bool firstRoot = !index.parent().isValid() && index.row() == 0;
+        painter->drawLine(midX, firstRoot ? midY : own.top(), midX, hasNext ? own.bottom() : midY);
+        painter->drawLine(midX, midY, own.right(), midY);
+        // A line for every ancestor that has further siblings below.
+        int x = midX - indent;
+        for (QModelIndex a = index.parent(); a.isValid() && x > rect.left(); a = a.parent(), x -= indent)
+            if (a.sibling(a.row() + 1, 0).isValid())
+                painter->drawLine(x, own.top(), x, own.bottom());
     }
-    if (m_showButtons)
-        QTreeView::drawBranches(painter, rect, index);
+    if (m_showButtons && model()->hasChildren(index)) {
+        const QRect box(midX - 4, midY - 4, 8, 8);
+        painter->setPen(palette().color(QPalette::Dark));
+        painter->setBrush(palette().color(QPalette::Base));
+        painter->drawRect(box);
+        painter->setPen(palette().color(QPalette::Text));
+        painter->drawLine(box.left() + 2, midY, box.right() - 2, midY);
+        if (!isExpanded(index))
+            painter->drawLine(midX, box.top() + 2, midX, box.bottom() - 2);
+    }
+    painter->restore();
 }
 
 } // namespace platform
