@@ -100,18 +100,14 @@ void TMainFrm::TBItem4Click()
 
 void TMainFrm::ConnectAddHandlers()
 {
-    const auto bind = [this](const char* name, void (TMainFrm::*handler)()) {
-        if (auto* action = findChild<QAction*>(QLatin1String(name)))
-            connect(action, &QAction::triggered, this, handler);
-    };
-    bind("NewBtn", &TMainFrm::NewBtnClick);
-    bind("NewItem1", &TMainFrm::NewBtnClick);
-    bind("TBItem2", &TMainFrm::TBItem2Click);
-    bind("AddFromFile", &TMainFrm::AddFromFileClick);
-    bind("TBItem6", &TMainFrm::AddFromFileClick);
-    bind("TBItem4", &TMainFrm::TBItem4Click);
+    connect(NewBtn, &QAction::triggered, this, &TMainFrm::NewBtnClick);
+    connect(NewItem1, &QAction::triggered, this, &TMainFrm::NewBtnClick);
     connect(SpeedButton3, &QToolButton::clicked, this, &TMainFrm::NewBtnClick);
+    connect(TBItem2, &QAction::triggered, this, &TMainFrm::TBItem2Click);
     Label10->OnClick = std::bind_front(&TMainFrm::Label10Click, this);
     Image4->OnClick = std::bind_front(&TMainFrm::Label10Click, this);
+    connect(AddFromFile, &QAction::triggered, this, &TMainFrm::AddFromFileClick);
+    connect(TBItem6, &QAction::triggered, this, &TMainFrm::AddFromFileClick);
     connect(FileBrowser, &QAbstractItemView::doubleClicked, this, &TMainFrm::FileBrowserDblClick);
+    connect(TBItem4, &QAction::triggered, this, &TMainFrm::TBItem4Click);
 }

@@ -127,6 +127,7 @@ TEST_F(AddDlgTest, AddCodeRefusesAndKeepsTheFields)
          "An item in the coffer already exists with the name \"BUBBLE SORT\"."},
         {"tilde in name", [](TAddDlg* d) { d->Name->setText(QStringLiteral("a~b")); }, "Invalid Field", ""},
         {"tilde in author", [](TAddDlg* d) { d->Author->setText(QStringLiteral("~")); }, "Invalid Field", ""},
+        {"line break in author", [](TAddDlg* d) { d->Author->setText(QStringLiteral("a\nb")); }, "Invalid Field", ""},
         {"tilde in date", [](TAddDlg* d) { d->FDate->setText(QStringLiteral("1~2")); }, "Invalid Field", ""},
         {"slash in name", [](TAddDlg* d) { d->Name->setText(QStringLiteral("../x")); }, "Invalid Field", ""},
     };
@@ -282,6 +283,41 @@ TEST_F(AddDlgTest, CofferChecksComeFirst)
         ASSERT_EQ(messages.count(), 1);
         EXPECT_EQ(messages.last().text, QStringLiteral("Please select a coffer before adding code items."));
         EXPECT_EQ(messages.last().caption, QStringLiteral("Select Coffer"));
+    }
+}
+
+TEST_F(AddDlgTest, EveryCommandSourceOpensANewDialog)
+{
+    WriteCoffer();
+    Start();
+    const auto action = [this](const char* name) {
+        return [this, name] {
+            if (auto* a = frm->findChild<QAction*>(QLatin1String(name)))
+                a->trigger();
+            else
+                ADD_FAILURE() << "no action " << name;
+        };
+    };
+    const std::pair<const char*, std::function<void()>> sources[] = {
+        {"NewBtn", action("NewBtn")},
+        {"TBItem2", action("TBItem2")},
+        {"NewItem1", action("NewItem1")},
+        {"SpeedButton3", [&] { frm->SpeedButton3->click(); }},
+        {"Label10", [&] { frm->Label10->OnClick(); }},
+        {"Image4", [&] { frm->Image4->OnClick(); }},
+    };
+    TAddDlg* previous = nullptr;
+    for (const auto& [name, run] : sources) {
+        SCOPED_TRACE(name);
+        ModalScript modal;
+        modal.then([&](QDialog* form) {
+            EXPECT_NE(form, previous);
+            previous = AsAddDlg(form);
+            return int(QDialog::Rejected);
+        });
+        run();
+        EXPECT_EQ(modal.count(), 1);
+        EXPECT_EQ(AddDlg, previous);
     }
 }
 

@@ -129,4 +129,19 @@ TEST_F(AddFromFileTest, ADoubleClickInTheBrowserOpensTheDialog)
     EXPECT_EQ(modal.count(), 1);
 }
 
+TEST_F(AddFromFileTest, BothCommandSourcesPickAFile)
+{
+    WriteCoffer();
+    Start();
+    for (const char* name : {"AddFromFile", "TBItem6"}) {
+        SCOPED_TRACE(name);
+        auto* action = frm->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(action, nullptr);
+        FileDialogScript files;
+        files.answer(std::nullopt);
+        action->trigger();
+        EXPECT_EQ(files.asked().size(), 1u);
+    }
+}
+
 } // namespace

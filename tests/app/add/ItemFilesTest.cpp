@@ -101,3 +101,11 @@ TEST(FreeItemPath, ChoosesAFileNoListedEntryNames)
     for (const Case& c : cases)
         EXPECT_EQ(FreeItemPath(QStringLiteral("Tools"), c.fileName, c.taken), c.expected) << c.fileName.toStdString();
 }
+
+TEST(BreaksIndexLine, TildeAndLineBreaksOnly)
+{
+    for (const char* bad : {"a~b", "~", "a\rb", "a\n", "\r\n"})
+        EXPECT_TRUE(BreaksIndexLine(QString::fromLatin1(bad))) << bad;
+    for (const char* good : {"", " a ", "a-b", "C++", "50%"})
+        EXPECT_FALSE(BreaksIndexLine(QString::fromLatin1(good))) << good;
+}

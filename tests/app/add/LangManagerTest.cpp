@@ -178,4 +178,19 @@ TEST_F(LangManagerTest, AFailedSaveStillClosesAndChangesNoBox)
     EXPECT_EQ(frm->CodeLang->count(), 1);
 }
 
+TEST_F(LangManagerTest, CodeLanguagesCommandOpensIt)
+{
+    Start();
+    auto* action = frm->findChild<QAction*>(QStringLiteral("TBItem4"));
+    ASSERT_NE(action, nullptr);
+    ModalScript modal;
+    modal.then([&](QDialog* form) {
+        AsLangManager(form)->Button2Click();
+        return form->result();
+    });
+    action->trigger();
+    EXPECT_EQ(modal.count(), 1);
+    EXPECT_EQ(dir.read(QStringLiteral("codelangs.lst")), QByteArray());
+}
+
 } // namespace
