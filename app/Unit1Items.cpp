@@ -1,6 +1,212 @@
-// The main window: renaming, deleting and rearranging entries.
+// The main window: renaming, deleting and rearranging entries. Each command changes the list
+// first and then rewrites the whole index from it.
 #include "Unit1.h"
+
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/DragDrop.h"
+
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace {
+
+constexpr int kRenameLength = 30;
+
+// Key downs of the rename field, reported as virtual-key codes. The keys still reach the field.
+class RenameKeys : public QObject {
+public:
+    RenameKeys(TMainFrm* frm, QObject* parent) : QObject(parent), m_frm(frm) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            if (const int vk = platform::VirtualKeyOf(static_cast<QKeyEvent*>(event)))
+                m_frm->RenameItKeyDown(vk);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMainFrm* m_frm;
+};
+
+// VCL's font height: negative pixels for a font sized in points.
+int FontHeight(const QWidget* control)
+{
+    return -QFontInfo(control->font()).pixelSize();
+}
+
+void ScrollNearEdges(platform::TListView* list, int y)
+{
+    if (y >= list->height() + FontHeight(list))
+        list->ScrollLine(true);
+    if (y <= 0)
+        list->ScrollLine(false);
+}
+
+} // namespace
 
 void TMainFrm::ConnectItemHandlers()
 {
+    connect(DeleteCI, &QAction::triggered, this, &TMainFrm::DeleteCIClick);
+    connect(RenameCI, &QAction::triggered, this, &TMainFrm::RenameCIClick);
+    connect(DoRename, &QPushButton::clicked, this, &TMainFrm::DoRenameClick);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TMainFrm::SpeedButton4Click);
+    connect(Rearange, &QAction::triggered, this, &TMainFrm::RearangeClick);
+    connect(RearangeBtn, &QAction::triggered, this, &TMainFrm::RearangeBtnClick);
+    connect(RearangePopup, &QAction::triggered, this, &TMainFrm::RearangePopupClick);
+    RenameIt->installEventFilter(new RenameKeys(this, RenameIt));
+    ListView1->OnClick = [this] { ListView1Click(); };
+    ListView1->OnKeyPress = [this](QChar key) { ListView1KeyPress(key); };
+    ListView1->OnDragOver = [this](QObject* source, int x, int y, bool& accept) {
+        ListView1DragOver(source, x, y, accept);
+    };
+    ListView1->OnDragDrop = [this](QObject* source, int x, int y) { ListView1DragDrop(source, x, y); };
+    platform::SetDragEvents(
+        this, [this](QObject* source, int x, int y, bool& accept) { FormDragOver(source, x, y, accept); },
+        nullptr);
+}
+
+// --- Deleting ---
+
+void TMainFrm::DeleteCIClick()
+{
+    if (SelectedEntry())
+        DeleteCofferItem(true);
+}
+
+void TMainFrm::ListView1KeyPress(QChar key)
+{
+    QTreeWidgetItem* entry = SelectedEntry();
+    if (!entry || key != QLatin1Char('.'))
+        return;
+    delete entry;
+    SaveCofferIndex();
+}
+
+// --- Renaming ---
+
+void TMainFrm::RenameCIClick()
+{
+    QTreeWidgetItem* entry = SelectedEntry();
+    if (!entry)
+        return;
+    // The limit is on typing: a longer title from the add dialog is shown whole, never cut.
+    RenameIt->setMaxLength(std::max<int>(kRenameLength, int(entry->text(0).size())));
+    RenameIt->setText(entry->text(0));
+    RenameWin->show();
+    ListView1->setEnabled(false);
+    RenameIt->setFocus();
+}
+
+void TMainFrm::DoRenameClick()
+{
+    QTreeWidgetItem* entry = SelectedEntry();
+    if (!entry) {
+        // The list was reloaded or cleared meanwhile: there is nothing left to rename.
+        SpeedButton4Click();
+        return;
+    }
+    const QString title = RenameIt->text();
+    // An index line has no escapes: an empty title or one with "~" or a line break would not read back.
+    if (title.isEmpty()) {
+        platform::MessageDlg(this, QStringLiteral("Please type a name for the item."),
+                             QStringLiteral("Invalid Name"), platform::MsgIcon::Warning, platform::mbOK);
+        return;
+    }
+    if (title.contains(QLatin1Char('~')) || title.contains(QLatin1Char('\r')) || title.contains(QLatin1Char('\n'))) {
+        platform::MessageDlg(this, QStringLiteral("An item name cannot hold a \"~\" or a line break."),
+                             QStringLiteral("Invalid Name"), platform::MsgIcon::Warning, platform::mbOK);
+        return;
+    }
+    const QLocale locale;
+    const QString key = locale.toLower(title);
+    bool taken = false;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        if (locale.toLower(ListView1->topLevelItem(i)->text(0)) == key)
+            taken = true;
+    }
+    if (taken) {
+        platform::MessageDlg(this,
+                             QStringLiteral("An item in the coffer already exists with the name \"%1\".").arg(title),
+                             QStringLiteral("Already Exists"), platform::MsgIcon::Warning, platform::mbOK);
+        return;
+    }
+    if (TitleLabel->text() == QStringLiteral(" ") + entry->text(0))
+        TitleLabel->setText(QStringLiteral(" ") + title);
+    entry->setText(0, title);
+    SaveCofferIndex();
+    SpeedButton4Click();
+}
+
+void TMainFrm::RenameItKeyDown(int key)
+{
+    if (key == platform::VK_RETURN)
+        DoRenameClick();
+}
+
+void TMainFrm::SpeedButton4Click()
+{
+    RenameIt->clear();
+    RenameIt->setMaxLength(kRenameLength);
+    RenameWin->hide();
+    ListView1->setEnabled(true);
+}
+
+// --- Rearranging ---
+
+void TMainFrm::RearangeClick()
+{
+    // The mode holds the check of Rearange; inverting it this way is immune to a checkable
+    // action having flipped its own check before it reports the trigger.
+    const bool checked = !RearrangeMode;
+    Rearange->setChecked(checked);
+    RearangeBtn->setChecked(checked);
+    RearangePopup->setChecked(checked);
+    RearrangeMode = checked;
+}
+
+void TMainFrm::RearangeBtnClick()
+{
+    RearangeClick();
+}
+
+void TMainFrm::RearangePopupClick()
+{
+    RearangeBtnClick();
+}
+
+void TMainFrm::ListView1Click()
+{
+    if (RearrangeMode)
+        platform::BeginDrag(ListView1);
+}
+
+void TMainFrm::ListView1DragOver(QObject* source, int /*x*/, int y, bool& accept)
+{
+    accept = source == ListView1;
+    ScrollNearEdges(ListView1, y);
+}
+
+void TMainFrm::FormDragOver(QObject* /*source*/, int /*x*/, int y, bool& accept)
+{
+    accept = false;
+    ScrollNearEdges(ListView1, y);
+}
+
+void TMainFrm::ListView1DragDrop(QObject* /*source*/, int x, int y)
+{
+    QTreeWidgetItem* target = ListView1->EntryAt(x, y);
+    QTreeWidgetItem* selected = SelectedEntry();
+    if (target && selected) {
+        // The copy goes in at the target's place, so the moved entry lands directly before it.
+        QTreeWidgetItem* moved = selected->clone();
+        ListView1->insertTopLevelItem(ListView1->indexOfTopLevelItem(target), moved);
+        delete selected;
+    }
+    ListView1->selectionModel()->clear();
+    SaveCofferIndex();
 }

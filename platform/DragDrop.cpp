@@ -113,7 +113,8 @@ DragController::Hit DragController::TargetAt(const QPoint& globalPos) const
     }
     if (!under)
         under = QApplication::widgetAt(globalPos);
-    for (QWidget* w = under; w; w = w->parentWidget()) {
+    // The walk stops at the window: a dialog's area is not its owner's.
+    for (QWidget* w = under; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         if (!controls.contains(w) || !w->isEnabled())
             continue;
         QWidget* client = w;

@@ -1,0 +1,69 @@
+#include "ItemsFixture.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::MessageScript;
+
+namespace itemstest {
+namespace {
+
+class Delete : public ItemsFixture {};
+
+TEST_F(Delete, PopupAsksAndNoChangesNothing)
+{
+    Select(1);
+    {
+        MessageScript boxes;
+        boxes.answer(platform::mbNo);
+        frm->DeleteCI->trigger();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().caption, "Really Delete");
+    }
+    EXPECT_EQ(Titles(), (QStringList{"A", "B", "C", "D"}));
+    EXPECT_EQ(Index(), kOriginalIndex); // not even rewritten
+    {
+        MessageScript boxes;
+        boxes.answer(platform::mbYes);
+        frm->DeleteCI->trigger();
+    }
+    EXPECT_EQ(Titles(), (QStringList{"A", "C", "D"}));
+    EXPECT_EQ(Index(), SavedIndex({"A", "C", "D"}));
+    EXPECT_EQ(dir.read("coffers/Tools/B.cci"), QByteArray("code of B"));
+}
+
+TEST_F(Delete, PopupWithoutSelectionDoesNothing)
+{
+    Select(-1);
+    frm->DeleteCIClick(); // a box here would fail the test
+    EXPECT_EQ(Index(), kOriginalIndex);
+}
+
+TEST_F(Delete, TypedFullStopDeletesAtOnceOtherCharactersDoNot)
+{
+    Select(2);
+    Key(frm->ListView1, Qt::Key_Comma, ",");
+    Key(frm->ListView1, Qt::Key_X, "x");
+    EXPECT_EQ(Index(), kOriginalIndex);
+    Key(frm->ListView1, Qt::Key_Period, "."); // no question: an unexpected box fails the test
+    EXPECT_EQ(Titles(), (QStringList{"A", "B", "D"}));
+    EXPECT_EQ(Index(), SavedIndex({"A", "B", "D"}));
+    EXPECT_TRUE(dir.exists("coffers/Tools/C.cci"));
+
+    Select(-1);
+    frm->ListView1KeyPress(QLatin1Char('.'));
+    EXPECT_EQ(Titles(), (QStringList{"A", "B", "D"}));
+}
+
+TEST_F(Delete, WithoutActiveCofferListChangesButNoFileIsWritten)
+{
+    frm->ChangeCoffer->setCurrentIndex(-1);
+    ASSERT_TRUE(frm->ChangeCoffer->currentText().isEmpty());
+    Select(0);
+    frm->ListView1KeyPress(QLatin1Char('.'));
+    EXPECT_EQ(Titles(), (QStringList{"B", "C", "D"}));
+    EXPECT_FALSE(dir.exists(".cdb"));
+    EXPECT_EQ(Index(), kOriginalIndex);
+}
+
+} // namespace
+} // namespace itemstest
