@@ -1,16 +1,42 @@
 #include "Forms.h"
 
+#include "Add.h"
+#include "Languages.h"
+#include "Newcoffer.h"
+#include "Removec.h"
 #include "Unit1.h"
 
 #include "platform/Application.h"
 
+#include <QPointer>
+#include <vector>
+
+namespace {
+// The start-up instances other than the main window; they belong to the application.
+std::vector<QPointer<QWidget>> g_startupForms;
+
+template <typename Form>
+void createForm(Form*& global)
+{
+    global = new Form(nullptr);
+    g_startupForms.emplace_back(global);
+}
+} // namespace
+
 void CreateForms(platform::TApplication& /*app*/)
 {
     new TMainFrm();
+    createForm(AddDlg);
+    createForm(NewCofferDlg);
+    createForm(RemoveCofferDlg);
+    createForm(LangManager);
 }
 
 void DestroyForms()
 {
+    for (auto it = g_startupForms.rbegin(); it != g_startupForms.rend(); ++it)
+        delete it->data();
+    g_startupForms.clear();
     delete MainFrm;
 }
 
@@ -23,6 +49,7 @@ int RunSnippary(platform::TApplication& app)
         MainFrm->show();
         app.exec();
     } catch (const std::exception& e) {
+        // Only a failure while the forms are created gets here; the program then ends.
         app.ShowException(e);
     }
     DestroyForms();

@@ -1,0 +1,29 @@
+#include "MainFrmFixture.h"
+
+#include "Add.h"
+#include "Forms.h"
+#include "Languages.h"
+#include "Newcoffer.h"
+#include "Removec.h"
+
+#include "platform/Application.h"
+
+#include <gtest/gtest.h>
+
+TEST(Forms, StartUpInstancesAreCreatedAfterTheMainWindowAndFreedAtTheEnd)
+{
+    testsupport::TempWorkDir dir;
+    dir.write("codelangs.lst", "C\r\n");
+    testsupport::ModalScript modal;
+    modal.then(testsupport::RunSplash);
+    CreateForms(*platform::TApplication::instance());
+    ASSERT_NE(MainFrm, nullptr);
+    // Each dialog's start-up instance belongs to the application, not to the main window.
+    for (QWidget* form : std::initializer_list<QWidget*>{AddDlg, NewCofferDlg, RemoveCofferDlg, LangManager}) {
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->parent(), nullptr);
+        EXPECT_FALSE(form->isVisible());
+    }
+    DestroyForms();
+    EXPECT_EQ(MainFrm, nullptr);
+}
