@@ -57,6 +57,8 @@ bool StrToInt32(const QByteArray& text, qint32& value)
 
 // ---- THTTPGetThread
 
+std::atomic<int> THTTPGetThread::s_running{0};
+
 THTTPGetThread::THTTPGetThread(const QString& AcceptTypes_, const QString& Agent_, const QString& URL_,
                                const QString& FileName_, const QString& UserName_, const QString& Password_,
                                const QString& PostQuery_, const QString& Referer_, bool BinaryData_, bool UseCache_,
@@ -64,6 +66,7 @@ THTTPGetThread::THTTPGetThread(const QString& AcceptTypes_, const QString& Agent
 {
     // Created suspended: it runs only once start() is called. It frees itself when finished.
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    ++s_running;
     AcceptTypes = AcceptTypes_;
     Agent = Agent_;
     URL = URL_;
@@ -115,6 +118,7 @@ void THTTPGetThread::run()
         if (OnTerminate && !Detached)
             OnTerminate(this);
     });
+    --s_running;
 }
 
 void THTTPGetThread::UpdateProgress()

@@ -37,6 +37,9 @@ public:
     // Splits "http://host/resource" into host and resource; no port or other scheme is split off.
     static void SplitURL(const QString& URL, QString& Host, QString& Resource);
 
+    // Workers whose run has not ended yet; the program waits for them before it exits.
+    static int Running() { return s_running.load(); }
+
     void Terminate();
     bool Terminated() const { return m_terminated.load(); }
     // Runs on the GUI thread once Execute has returned; the worker waits for it.
@@ -66,6 +69,7 @@ private:
     // Runs fn on the GUI thread and waits until it has run.
     void Synchronize(const std::function<void()>& fn);
 
+    static std::atomic<int> s_running;
     std::atomic<bool> m_terminated{false};
     bool m_progressFailed = false;
     void* m_session = nullptr;

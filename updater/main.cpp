@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <exception>
@@ -46,6 +47,12 @@ int main(int argc, char** argv)
             dlg->show();
         app.exec();
         delete dlg;
+        // A request cut off by the end (Cancel during a download) winds down within moments;
+        // let it finish before the application object goes.
+        QElapsedTimer timer;
+        timer.start();
+        while (THTTPGetThread::Running() > 0 && timer.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     } catch (const std::exception& e) {
         app.ShowException(e);
     }

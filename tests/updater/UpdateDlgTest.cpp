@@ -281,6 +281,7 @@ TEST(UpdateDlgWindow, SystemMenuAboutBoxesAndLayout)
     EXPECT_EQ(dlg.size(), QSize(376, 119));
     EXPECT_TRUE(dlg.Cancel->isDefault());
     EXPECT_EQ(dlg.Progress->maximum(), 100);
+    EXPECT_FALSE(dlg.Image1->pixmap().isNull());
 
     QStringList items;
     for (QAction* a : dlg.SystemMenu()->actions())
@@ -297,6 +298,7 @@ TEST(UpdateDlgWindow, SystemMenuAboutBoxesAndLayout)
         EXPECT_EQ(first->Version->text(), QStringLiteral("1.1.3.11"));
         EXPECT_TRUE(first->Copyright->text().contains(QStringLiteral("Fenmore Development")));
         EXPECT_EQ(first->pos(), QPoint(10, 10));
+        EXPECT_FALSE(first->Image1->pixmap().isNull());
         return int(QDialog::Accepted);
     });
     modal.then([&](QDialog* form) {
