@@ -135,6 +135,9 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
     const auto fail = [&](const QString& why) {
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, why));
     };
+    // A NUL would silently cut the name the file system sees.
+    if (onDisk.contains(QChar(u'\0')))
+        fail(QStringLiteral("The file name is not valid."));
     // A file marked read-only stays as it is, as it would on the original platform.
     if (QFile::exists(onDisk) && !(QFile::permissions(onDisk) & QFileDevice::WriteOwner))
         fail(QStringLiteral("The file is read-only."));

@@ -89,6 +89,8 @@ TEST(TextFile, FailedWritesThrowAndLeaveTheOldFile)
     TempWorkDir dir;
     EXPECT_THROW(readTextFile("missing.txt"), EFileError);
     EXPECT_THROW(saveStrings("no/such/folder/x.lst", {"a"}), EFileError);
+    EXPECT_THROW(saveStrings(QString("ab") + QChar(u'\0') + "cd.cdb", {"a"}), EFileError);
+    EXPECT_FALSE(dir.exists("ab"));
 
     dir.write("ro.lst", "old\r\n");
     dir.makeReadOnly("ro.lst");
