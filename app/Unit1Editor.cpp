@@ -1,6 +1,308 @@
 // The main window: opening, editing and saving items; the idle rules; view toggles.
 #include "Unit1.h"
 
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Docks.h"
+#include "platform/StatusBar.h"
+#include "platform/TextFile.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QSignalBlocker>
+#include <QTextDocument>
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace {
+
+constexpr int kAuthor = 1;
+constexpr int kLanguage = 2;
+constexpr int kDate = 3;
+constexpr int kItemPath = 4;
+
+// Two-digit years fall within fifty years either side of the current year, as the original
+// platform read them; Qt alone would put every one of them in the 1900s.
+QDate IntoCenturyWindow(const QDate& parsed)
+{
+    const int base = QDate::currentDate().year() - 50;
+    int year = parsed.year() % 100 + base / 100 * 100;
+    if (year < base)
+        year += 100;
+    return QDate(year, parsed.month(), parsed.day());
+}
+
+// A date text read by the locale's short date rules, which take the year with two or four digits.
+std::optional<QDate> ParseShortDate(const QString& text, const QLocale& locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QString twoDigit = format;
+    QString fourDigit = format;
+    if (format.contains(QLatin1String("yyyy")))
+        twoDigit.replace(QLatin1String("yyyy"), QLatin1String("yy"));
+    else
+        fourDigit.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    const QDate full = locale.toDate(text, fourDigit);
+    if (full.isValid())
+        return full;
+    const QDate shortYear = locale.toDate(text, twoDigit);
+    if (shortYear.isValid())
+        return IntoCenturyWindow(shortYear);
+    return std::nullopt;
+}
+
+QString ShownDate(const QString& stored)
+{
+    const QLocale locale;
+    const std::optional<QDate> date = ParseShortDate(stored, locale);
+    return date ? locale.toString(*date, QLocale::ShortFormat) : QStringLiteral("unknown");
+}
+
+// The editor's text as typed: Qt's plain-text view would turn no-break spaces into blanks.
+QString EditorText(const QPlainTextEdit* editor)
+{
+    QString text = editor->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void SetEnabled(std::initializer_list<QAction*> actions, bool on)
+{
+    for (QAction* action : actions)
+        action->setEnabled(on);
+}
+
+} // namespace
+
 void TMainFrm::ConnectEditorHandlers()
 {
+    ListView1->OnDblClick = std::bind_front(&TMainFrm::ListView1DblClick, this);
+    ListView1->OnKeyDown = std::bind_front(&TMainFrm::ListView1KeyDown, this);
+    ListView1->OnResize = std::bind_front(&TMainFrm::ListView1Resize, this);
+    ApplicationEvents1->OnIdle = std::bind_front(&TMainFrm::ApplicationEvents1Idle, this);
+
+    // The toggles hold a check that the handlers and the idle rules set themselves.
+    for (QAction* toggle : {FocusCoffer, FocusBrowser, ViewTools})
+        toggle->setCheckable(true);
+
+    connect(SaveMenu, &QAction::triggered, this, &TMainFrm::SaveMenuClick);
+    connect(SaveBtn, &QAction::triggered, this, &TMainFrm::SaveBtnClick);
+    connect(CutBtn, &QAction::triggered, this, &TMainFrm::CutBtnClick);
+    connect(CopyBtn, &QAction::triggered, this, &TMainFrm::CopyBtnClick);
+    connect(PasteBtn, &QAction::triggered, this, &TMainFrm::PasteBtnClick);
+    connect(UndoBtn, &QAction::triggered, this, &TMainFrm::UndoBtnClick);
+    connect(CutMenu, &QAction::triggered, this, &TMainFrm::CutMenuClick);
+    connect(CopyMenu, &QAction::triggered, this, &TMainFrm::CopyMenuClick);
+    connect(PasteMenu, &QAction::triggered, this, &TMainFrm::PasteMenuClick);
+    connect(UndoMenu, &QAction::triggered, this, &TMainFrm::UndoMenuClick);
+    connect(FocusCoffer, &QAction::triggered, this, &TMainFrm::FocusCofferClick);
+    connect(FocusBrowser, &QAction::triggered, this, &TMainFrm::FocusBrowserClick);
+    connect(ViewTools, &QAction::triggered, this, &TMainFrm::ViewToolsTriggered);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainFrm::PopupMenu1Popup);
+}
+
+void TMainFrm::ListView1DblClick()
+{
+    QTreeWidgetItem* entry = SelectedEntry();
+    if (RearrangeMode || !entry)
+        return;
+    const QString title = entry->text(0);
+    const QString path = entry->text(kItemPath);
+
+    // FileLabel takes the path only once the file has been read, so a failed open leaves Save
+    // pointing at the item still in the editor, never at the file of the removed entry.
+    QString text;
+    try {
+        text = platform::readTextFile(path).memoText();
+    } catch (const std::exception&) {
+        platform::MessageDlg(this,
+                             QStringLiteral("Cannot load coffer item ") + title
+                                 + QStringLiteral(".\nCoffer Data Structure may be damaged or invalid, or source "
+                                                  "file does not exist.\nThis item will be removed from the coffer."),
+                             QStringLiteral("Cannot Load File"), platform::MsgIcon::Error, platform::mbOK);
+        DeleteCofferItem(false);
+        return;
+    }
+    FileLabel->setText(path);
+    SourceFile->setPlainText(text);
+
+    TitleLabel->setText(QStringLiteral(" ") + title);
+    setWindowTitle(QStringLiteral("Snippary [") + title + QStringLiteral("]"));
+    AuthorLabel->setText(entry->text(kAuthor));
+    const QString language = entry->text(kLanguage);
+    CodeLang->setCurrentIndex(CodeLang->findText(language, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    CodeLang->setEditText(language);
+    Dated->setText(ShownDate(entry->text(kDate)));
+    PageControl1->setCurrentWidget(TabSheet2);
+    OpenItemIndex = ListView1->indexOfTopLevelItem(entry);
+}
+
+void TMainFrm::ListView1KeyDown(int key)
+{
+    if (!SelectedEntry())
+        return;
+    if (key == platform::VK_DELETE)
+        DeleteCofferItem(true);
+    if (key == platform::VK_RETURN)
+        ListView1DblClick();
+}
+
+void TMainFrm::SaveMenuClick()
+{
+    const QString path = FileLabel->text();
+    if (path.isEmpty())
+        return;
+    platform::saveMemoText(path, EditorText(SourceFile));
+
+    // The language goes only to the open item's own entry; the remembered position may name
+    // another entry (or none) after deletes, moves and coffer switches.
+    QTreeWidgetItem* entry = nullptr;
+    if (QTreeWidgetItem* atIndex = ListView1->topLevelItem(OpenItemIndex); atIndex && atIndex->text(kItemPath) == path)
+        entry = atIndex;
+    for (int i = 0; !entry && i < ListView1->topLevelItemCount(); ++i) {
+        if (ListView1->topLevelItem(i)->text(kItemPath) == path)
+            entry = ListView1->topLevelItem(i);
+    }
+    if (entry)
+        entry->setText(kLanguage, CodeLang->currentText());
+}
+
+void TMainFrm::SaveBtnClick()
+{
+    SaveMenuClick();
+}
+
+void TMainFrm::CutBtnClick()
+{
+    SourceFile->cut();
+}
+
+void TMainFrm::CopyBtnClick()
+{
+    SourceFile->copy();
+}
+
+void TMainFrm::PasteBtnClick()
+{
+    SourceFile->paste();
+}
+
+void TMainFrm::UndoBtnClick()
+{
+    SourceFile->undo();
+}
+
+void TMainFrm::CutMenuClick()
+{
+    CutBtnClick();
+}
+
+void TMainFrm::CopyMenuClick()
+{
+    CopyBtnClick();
+}
+
+void TMainFrm::PasteMenuClick()
+{
+    PasteBtnClick();
+}
+
+void TMainFrm::UndoMenuClick()
+{
+    UndoBtnClick();
+}
+
+// Every setter here leaves an unchanged state alone, so a run that changes nothing causes no
+// event and the next idle waits for real input.
+void TMainFrm::ApplicationEvents1Idle()
+{
+    const bool hasCoffer = !ChangeCoffer->currentText().isEmpty();
+    const bool itemOpen = !FileLabel->text().isEmpty();
+
+    SetEnabled({PasteBtn, PasteMenu, CutBtn, CopyBtn, FindBtn, CutMenu, CopyMenu, FindMenu},
+               SourceFile->hasFocus() && hasCoffer && itemOpen);
+
+    SetEnabled({SaveMenu, SaveBtn, PrintMenu, PrintBtn, ExportMenu}, itemOpen);
+
+    const bool cofferPage = TabPages->currentWidget() == CofferTab;
+    FocusCoffer->setChecked(cofferPage);
+    FocusBrowser->setChecked(!cofferPage);
+
+    ViewTools->setChecked(Tools->isVisibleTo(this));
+
+    const auto fitWidth = [](QWidget* edit, const QWidget* shell, const QWidget* panel) {
+        const int width = std::max(0, shell->width() - panel->width());
+        if (edit->width() != width)
+            edit->resize(width, edit->height());
+    };
+    fitWidth(ChangeCoffer, ChangeCofferShell, Panel10);
+    fitWidth(RenameIt, RenameWin, Panel14);
+
+    const bool anyCoffer = ChangeCoffer->count() > 0;
+    RemCoffer->setEnabled(anyCoffer);
+    SpeedButton2->setEnabled(anyCoffer);
+
+    const int entries = ListView1->topLevelItemCount();
+    SetEnabled({Rearange, RearangeBtn, RearangePopup}, entries >= 2);
+
+    const int editorTab = PageControl1->indexOf(TabSheet2);
+    if (entries == 0) {
+        PageControl1->setCurrentWidget(TabSheet1);
+        if (PageControl1->isTabVisible(editorTab))
+            PageControl1->setTabVisible(editorTab, false);
+    } else if (!PageControl1->isTabVisible(editorTab)) {
+        PageControl1->setTabVisible(editorTab, true);
+    }
+
+    if (hasCoffer)
+        StatusBar->SetPanelText(1, QStringLiteral(" Active Coffer: ") + ChangeCoffer->currentText()
+                                       + QStringLiteral(" with ") + QString::number(entries)
+                                       + QStringLiteral(" items."));
+    else
+        StatusBar->SetPanelText(1, anyCoffer ? QStringLiteral(" There are no active coffers.")
+                                             : QStringLiteral(" There are no coffers."));
+}
+
+void TMainFrm::ListView1Resize()
+{
+    ListView1->setColumnWidth(0, ListView1->width() - 6);
+}
+
+void TMainFrm::PopupMenu1Popup()
+{
+    const bool selected = SelectedEntry() != nullptr;
+    DeleteCI->setEnabled(selected);
+    RenameCI->setEnabled(selected);
+}
+
+void TMainFrm::FocusCofferClick()
+{
+    FocusCoffer->setChecked(true);
+    FocusBrowser->setChecked(false);
+    TabPages->setCurrentWidget(CofferTab);
+}
+
+void TMainFrm::FocusBrowserClick()
+{
+    FocusCoffer->setChecked(false);
+    FocusBrowser->setChecked(true);
+    TabPages->setCurrentWidget(BrowserTab);
+}
+
+void TMainFrm::ViewToolsClick()
+{
+    ViewTools->setChecked(!ViewTools->isChecked());
+    Tools->setVisible(ViewTools->isChecked());
+}
+
+void TMainFrm::ViewToolsTriggered(bool checked)
+{
+    // A checkable action has already flipped its check; the handler does the flip itself.
+    {
+        const QSignalBlocker quiet(ViewTools);
+        ViewTools->setChecked(!checked);
+    }
+    ViewToolsClick();
 }
