@@ -19,8 +19,8 @@ TApplication* TApplication::instance()
 
 void TApplication::SetTitle(const QString& title)
 {
+    // Kept to ourselves: as Qt's display name it would be appended to every window caption.
     m_title = title;
-    setApplicationDisplayName(title);
 }
 
 QString TApplication::ExeName() const
