@@ -2,6 +2,7 @@
 
 #include "ItemFiles.h"
 #include "Languages.h"
+#include "Names.h"
 #include "Unit1.h"
 
 #include "platform/Dialogs.h"
@@ -163,12 +164,10 @@ void TAddDlg::Button1Click()
     }
 
     TMainFrm* frm = MainFrm;
-    const QLocale locale;
-    const QString title = locale.toLower(Name->text());
     QStringList takenPaths;
     for (int i = 0; i < frm->ListView1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = frm->ListView1->topLevelItem(i);
-        if (locale.toLower(item->text(0)) == title) {
+        if (SameName(item->text(0), Name->text())) {
             warn(this,
                  QStringLiteral("An item in the coffer already exists with the name \"%1\".").arg(Name->text()),
                  QStringLiteral("Already Exists"));

@@ -1,13 +1,13 @@
 #include "Languages.h"
 
 #include "Add.h"
+#include "Names.h"
 #include "Unit1.h"
 
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
 
 #include <QKeyEvent>
-#include <QLocale>
 #include <QScreen>
 
 TLangManager* LangManager = nullptr;
@@ -76,10 +76,8 @@ void TLangManager::AddSorted(const QString& text)
 
 bool TLangManager::IsListed(const QString& text) const
 {
-    const QLocale locale;
-    const QString key = locale.toLower(text);
     for (int i = 0; i < Langs->count(); ++i)
-        if (locale.toLower(Langs->item(i)->text()) == key)
+        if (SameName(Langs->item(i)->text(), text))
             return true;
     return false;
 }
@@ -99,16 +97,21 @@ void TLangManager::LangsClick()
         NewLang->setText(selected.first()->text());
 }
 
-void TLangManager::Button1Click()
+QString TLangManager::UnlistedNewLang()
 {
     const QString text = NewLang->text();
-    if (!text.isEmpty()) {
-        if (IsListed(text))
-            platform::MessageDlg(this, QStringLiteral("Languages already exists in the language database."),
-                                 QStringLiteral("Already Exists."), platform::MsgIcon::Warning, platform::mbOK);
-        else
-            AddSorted(text);
-    }
+    if (text.isEmpty() || !IsListed(text))
+        return text;
+    platform::MessageDlg(this, QStringLiteral("Languages already exists in the language database."),
+                         QStringLiteral("Already Exists."), platform::MsgIcon::Warning, platform::mbOK);
+    return QString();
+}
+
+void TLangManager::Button1Click()
+{
+    const QString text = UnlistedNewLang();
+    if (!text.isEmpty())
+        AddSorted(text);
     NewLang->clear();
     NewLang->setFocus();
 }
@@ -118,14 +121,9 @@ void TLangManager::Button4Click()
     const QList<QListWidgetItem*> selected = Langs->selectedItems();
     if (selected.isEmpty())
         return;
-    const QString text = NewLang->text();
-    if (!text.isEmpty()) {
-        if (IsListed(text))
-            platform::MessageDlg(this, QStringLiteral("Languages already exists in the language database."),
-                                 QStringLiteral("Already Exists."), platform::MsgIcon::Warning, platform::mbOK);
-        else
-            selected.first()->setText(text);
-    }
+    const QString text = UnlistedNewLang();
+    if (!text.isEmpty())
+        selected.first()->setText(text);
     NewLang->clear();
     NewLang->setFocus();
 }

@@ -27,6 +27,8 @@ protected:
 private:
     void AddSorted(const QString& text);
     bool IsListed(const QString& text) const;
+    // The typed name, or empty (after the duplicate message) when it is listed already.
+    QString UnlistedNewLang();
     QStringList Entries() const;
     void SaveAndHandOn();
 };

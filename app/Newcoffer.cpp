@@ -1,5 +1,6 @@
 #include "Newcoffer.h"
 
+#include "Names.h"
 #include "Unit1.h"
 
 #include "platform/Application.h"
@@ -58,9 +59,8 @@ void TNewCofferDlg::Button1Click()
 {
     const QString name = NewCofferName->text();
     QComboBox* coffers = MainFrm->ChangeCoffer;
-    const QString lowered = name.toLower();
     for (int i = 0; i < coffers->count(); ++i) {
-        if (coffers->itemText(i).toLower() == lowered) {
+        if (SameName(coffers->itemText(i), name)) {
             platform::MessageDlg(this,
                                  QStringLiteral("The coffer ") + name
                                      + QStringLiteral(" already exists. Please choose another name."),

@@ -1,5 +1,7 @@
 // The main window: renaming, deleting and rearranging entries. Each command changes the list
 // first and then rewrites the whole index from it.
+#include "ItemFiles.h"
+#include "Names.h"
 #include "Unit1.h"
 
 #include "platform/Controls.h"
@@ -8,7 +10,6 @@
 
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QLocale>
 
 namespace {
 
@@ -117,18 +118,15 @@ void TMainFrm::DoRenameClick()
                              QStringLiteral("Invalid Name"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
-    if (title.contains(QLatin1Char('~')) || title.contains(QLatin1Char('\r')) || title.contains(QLatin1Char('\n'))) {
+    if (BreaksIndexLine(title)) {
         platform::MessageDlg(this, QStringLiteral("An item name cannot hold a \"~\" or a line break."),
                              QStringLiteral("Invalid Name"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
-    const QLocale locale;
-    const QString key = locale.toLower(title);
+    // Every entry is compared, the selected one included.
     bool taken = false;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        if (locale.toLower(ListView1->topLevelItem(i)->text(0)) == key)
-            taken = true;
-    }
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        taken = taken || SameName(ListView1->topLevelItem(i)->text(0), title);
     if (taken) {
         platform::MessageDlg(this,
                              QStringLiteral("An item in the coffer already exists with the name \"%1\".").arg(title),
