@@ -127,10 +127,6 @@ private:
     void ConnectItemHandlers();
     void ConnectCofferHandlers();
     void ConnectAddHandlers();
-
-    // --- Unit1Editor.cpp ---
-    // The View menu's trigger: undoes the action's own check flip, then runs ViewToolsClick.
-    void ViewToolsTriggered(bool checked);
 };
 
 extern TMainFrm* MainFrm;

@@ -97,9 +97,9 @@ void TMainFrm::ConnectEditorHandlers()
     connect(CopyMenu, &QAction::triggered, this, &TMainFrm::CopyMenuClick);
     connect(PasteMenu, &QAction::triggered, this, &TMainFrm::PasteMenuClick);
     connect(UndoMenu, &QAction::triggered, this, &TMainFrm::UndoMenuClick);
-    connect(FocusCoffer, &QAction::triggered, this, &TMainFrm::FocusCofferClick);
-    connect(FocusBrowser, &QAction::triggered, this, &TMainFrm::FocusBrowserClick);
-    connect(ViewTools, &QAction::triggered, this, &TMainFrm::ViewToolsTriggered);
+    platform::ConnectClick(FocusCoffer, this, [this] { FocusCofferClick(); });
+    platform::ConnectClick(FocusBrowser, this, [this] { FocusBrowserClick(); });
+    platform::ConnectClick(ViewTools, this, [this] { ViewToolsClick(); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainFrm::PopupMenu1Popup);
 }
 
@@ -295,14 +295,4 @@ void TMainFrm::ViewToolsClick()
 {
     ViewTools->setChecked(!ViewTools->isChecked());
     Tools->setVisible(ViewTools->isChecked());
-}
-
-void TMainFrm::ViewToolsTriggered(bool checked)
-{
-    // A checkable action has already flipped its check; the handler does the flip itself.
-    {
-        const QSignalBlocker quiet(ViewTools);
-        ViewTools->setChecked(!checked);
-    }
-    ViewToolsClick();
 }

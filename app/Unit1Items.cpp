@@ -56,9 +56,9 @@ void TMainFrm::ConnectItemHandlers()
     connect(RenameCI, &QAction::triggered, this, &TMainFrm::RenameCIClick);
     connect(DoRename, &QPushButton::clicked, this, &TMainFrm::DoRenameClick);
     connect(SpeedButton4, &QToolButton::clicked, this, &TMainFrm::SpeedButton4Click);
-    connect(Rearange, &QAction::triggered, this, &TMainFrm::RearangeClick);
-    connect(RearangeBtn, &QAction::triggered, this, &TMainFrm::RearangeBtnClick);
-    connect(RearangePopup, &QAction::triggered, this, &TMainFrm::RearangePopupClick);
+    platform::ConnectClick(Rearange, this, [this] { RearangeClick(); });
+    platform::ConnectClick(RearangeBtn, this, [this] { RearangeBtnClick(); });
+    platform::ConnectClick(RearangePopup, this, [this] { RearangePopupClick(); });
     RenameIt->installEventFilter(new RenameKeys(this, RenameIt));
     ListView1->OnClick = [this] { ListView1Click(); };
     ListView1->OnKeyPress = [this](QChar key) { ListView1KeyPress(key); };
@@ -158,9 +158,7 @@ void TMainFrm::SpeedButton4Click()
 
 void TMainFrm::RearangeClick()
 {
-    // The mode holds the check of Rearange; inverting it this way is immune to a checkable
-    // action having flipped its own check before it reports the trigger.
-    const bool checked = !RearrangeMode;
+    const bool checked = !Rearange->isChecked();
     Rearange->setChecked(checked);
     RearangeBtn->setChecked(checked);
     RearangePopup->setChecked(checked);

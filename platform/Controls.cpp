@@ -2,12 +2,24 @@
 
 #include "DragDrop.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 
 namespace platform {
+
+void ConnectClick(QAction* action, QObject* context, std::function<void()> handler)
+{
+    QObject::connect(action, &QAction::triggered, context, [action, handler = std::move(handler)](bool checked) {
+        if (action->isCheckable()) {
+            const QSignalBlocker quiet(action);
+            action->setChecked(!checked);
+        }
+        handler();
+    });
+}
 
 int VirtualKeyOf(const QKeyEvent* event)
 {

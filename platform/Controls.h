@@ -5,9 +5,14 @@
 #include <QTreeWidget>
 #include <functional>
 
+class QAction;
 class QKeyEvent;
 
 namespace platform {
+
+// Connects a command's click to its handler. A checkable action's own check flip is undone first,
+// so its check changes only as the handler sets it, as with tool-bar items.
+void ConnectClick(QAction* action, QObject* context, std::function<void()> handler);
 
 // Virtual-key codes of the keys the forms handle.
 enum VirtualKey : int { VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_DELETE = 46 };
