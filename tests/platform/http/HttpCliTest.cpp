@@ -4,6 +4,7 @@
 #include "platform/HttpCli.h"
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -285,6 +286,24 @@ TEST_F(HttpCliTest, AbortEndsAStalledRequest)
     events.clear();
     cli.Abort(); // nothing runs: no event
     EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(HttpCliTest, AbortWhileSendingStopsTheRequest)
+{
+    server.answer(RecordingServer::reply(200, "OK", "x"));
+    cli.OnCommand = [this](QObject*, QByteArray& line) {
+        events << line.left(4);
+        if (line.startsWith("Host"))
+            cli.Abort();
+    };
+    const std::optional<Failure> failure = post();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, "Connection aborted on request");
+    EXPECT_EQ(events, QList<QByteArray>({"POST", "Acce", "Cont", "User", "Host", "done 2"}));
+    QEventLoop wait; // give a whole request the time to arrive, had it been sent
+    QTimer::singleShot(50, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(HttpCliTest, SilenceEndsTheRequestAfterTimeout)
