@@ -31,6 +31,38 @@ QColor PrintColour(const QWidget* editor)
                                                                 : QColor(Qt::black);
 }
 
+// The editor's raw text for Find, kept until the text changes: Find Next in a large item then
+// searches at once instead of copying the whole text out of the editor each time.
+class TFindCache : public QObject {
+public:
+    static TFindCache& Of(QTextDocument* document)
+    {
+        auto* found = document->findChild<QObject*>(QStringLiteral("FindCache"), Qt::FindDirectChildrenOnly);
+        return found ? *static_cast<TFindCache*>(found) : *new TFindCache(document);
+    }
+    const QString& Text()
+    {
+        if (!m_valid) {
+            m_text = m_document->toRawText();
+            m_valid = true;
+        }
+        return m_text;
+    }
+
+private:
+    explicit TFindCache(QTextDocument* document) : QObject(document), m_document(document)
+    {
+        setObjectName(QStringLiteral("FindCache"));
+        connect(document, &QTextDocument::contentsChanged, this, [this] {
+            m_valid = false;
+            m_text = QString();
+        });
+    }
+    QTextDocument* m_document;
+    QString m_text;
+    bool m_valid = false;
+};
+
 // Ends a document that an exception left open, so the next print can begin.
 class TAbortOnThrow {
 public:
@@ -166,11 +198,15 @@ void TMainFrm::FindFind()
     const QString what = Find->FindText();
     // The raw text keeps the editor's positions; its paragraph marks matter only to a text that
     // holds a line break itself.
-    QString text = SourceFile->document()->toRawText();
-    if (text.isEmpty())
+    const QString& raw = TFindCache::Of(SourceFile->document()).Text();
+    if (raw.isEmpty())
         return;
-    if (what.contains(u'\n') || what.contains(u'\r'))
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    QString withBreaks;
+    if (what.contains(u'\n') || what.contains(u'\r')) {
+        withBreaks = raw;
+        withBreaks.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    }
+    const QString& text = withBreaks.isNull() ? raw : withBreaks;
     const std::optional<printlayout::Match> match = printlayout::FindFirst(text, what);
     if (!match)
         return;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 using printtest::PrintFixture;
@@ -164,4 +165,14 @@ TEST_F(Finding, FindsInTheUnsavedTextAcrossALineBreak)
     FindNext("one\r\ntw");
     EXPECT_EQ(SelStart(), 0);
     EXPECT_EQ(frm->SourceFile->textCursor().selectionEnd(), 6);
+}
+
+TEST_F(Finding, AnEditIsSeenByTheNextFind)
+{
+    FindNext("abc");
+    EXPECT_EQ(SelStart(), 17);
+    QTextCursor cursor(frm->SourceFile->document());
+    cursor.insertText("abc ");
+    FindNext("abc");
+    EXPECT_EQ(SelStart(), 0);
 }
