@@ -157,6 +157,8 @@ void TMainFrm::PrintPageFooter(QRect& band, int lh)
 
 void TMainFrm::PrintMenuClick()
 {
+    // Named before the dialog too, so a file the dialog offers carries this item's title.
+    platform::Printer().SetTitle(QStringLiteral("Snippary - ") + TitleLabel->text());
     if (platform::ExecPrintDialog(this))
         PrintCurrentItem();
 }

@@ -34,6 +34,7 @@ TFindDialog::TFindDialog(QWidget* owner) : QDialog(owner)
     row->addWidget(label, 0, Qt::AlignTop);
     row->addWidget(FindEdit, 1, Qt::AlignTop);
     row->addLayout(buttons);
+    row->setSizeConstraint(QLayout::SetFixedSize);
 
     // An empty text finds nothing, so there is nothing to press.
     connect(FindEdit, &QLineEdit::textChanged, this,
