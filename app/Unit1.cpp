@@ -101,6 +101,7 @@ void TMainFrm::ConnectHandlers()
     ConnectItemHandlers();
     ConnectCofferHandlers();
     ConnectAddHandlers();
+    ConnectPrintHandlers();
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event)

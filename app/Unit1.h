@@ -8,14 +8,18 @@
 //   Unit1Items.cpp    renaming, deleting and rearranging entries
 //   Unit1Coffers.cpp  creating, switching and removing coffers
 //   Unit1Add.cpp      adding items; the language manager command
+//   Unit1Print.cpp    printing, export and find
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
 
+class QPlainTextEdit;
+
 namespace platform {
 class TApplicationEvents;
+class TFindDialog;
 class TTBDock;
 }
 
@@ -98,6 +102,13 @@ public:
     void FindMenuClick();
     void FindBtnClick();
     void FindFind();
+    // --- Printing, export and find (Unit1Print.cpp) ---
+    // Replaces every tab of the memo's lines by fill characters up to the next multiple of width.
+    void ExpandTabs(QPlainTextEdit* memo, int width, QChar fill);
+    void PrintCurrentItem();
+    // Draws the current page's footer; the band takes the footer's top and bottom.
+    void PrintPageFooter(QRect& band, int lh);
+
     void TBItem15Click();
     void ChkParamStrTimer();
     void TBItem3Click();
@@ -114,6 +125,7 @@ public:
     platform::TTBDock* DockBottom = nullptr;
     platform::TTBDock* DockLeft = nullptr;
     platform::TTBDock* DockRight = nullptr;
+    platform::TFindDialog* Find = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -127,6 +139,7 @@ private:
     void ConnectItemHandlers();
     void ConnectCofferHandlers();
     void ConnectAddHandlers();
+    void ConnectPrintHandlers();
 };
 
 extern TMainFrm* MainFrm;

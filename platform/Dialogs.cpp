@@ -80,7 +80,9 @@ std::optional<QString> ExecFileDialog(QWidget* parent, const FileDialogRequest& 
     const QString filter = qtFilter(request.filter);
     const QString path = request.kind == FileDialogKind::Open
         ? QFileDialog::getOpenFileName(parent, request.title, request.initialPath, filter)
-        : QFileDialog::getSaveFileName(parent, request.title, request.initialPath, filter);
+        : QFileDialog::getSaveFileName(parent, request.title, request.initialPath, filter, nullptr,
+                                       request.overwritePrompt ? QFileDialog::Options()
+                                                               : QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     return path;

@@ -35,6 +35,8 @@ struct FileDialogRequest {
     QString title;
     QString filter; // in the "Description (*.ext)|*.ext" form
     QString initialPath;
+    // A save dialog asks before replacing an existing file only when this is set.
+    bool overwritePrompt = false;
 };
 // The chosen file's full path, or nothing when the user cancelled.
 std::optional<QString> ExecFileDialog(QWidget* parent, const FileDialogRequest& request);

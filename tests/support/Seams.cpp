@@ -34,6 +34,14 @@ void StrictSeamsEnvironment::installStrictDefaults()
         ADD_FAILURE() << "unexpected font dialog";
         return std::nullopt;
     });
+    platform::seams::setPrintDialogResponder([](platform::TPrinter&) {
+        ADD_FAILURE() << "unexpected print dialog";
+        return false;
+    });
+    platform::seams::setPrinterSetupResponder([](platform::TPrinter&) {
+        ADD_FAILURE() << "unexpected printer setup dialog";
+        return false;
+    });
     platform::seams::setShellResponder([](const QString& file, const QStringList&, const QString&) {
         ADD_FAILURE() << "unexpected shell start of " << file.toStdString();
         return false;
@@ -130,6 +138,53 @@ ShellScript::ShellScript()
 ShellScript::~ShellScript()
 {
     StrictSeamsEnvironment::installStrictDefaults();
+}
+
+PrintDialogScript::PrintDialogScript()
+{
+    platform::seams::setPrintDialogResponder([this](platform::TPrinter& printer) {
+        ++m_printShown;
+        if (m_print.empty()) {
+            ADD_FAILURE() << "no answer scripted for the print dialog";
+            return false;
+        }
+        const Handler handler = std::move(m_print.front());
+        m_print.pop_front();
+        return handler(printer);
+    });
+    platform::seams::setPrinterSetupResponder([this](platform::TPrinter&) {
+        ++m_setupShown;
+        if (m_setup.empty()) {
+            ADD_FAILURE() << "no answer scripted for the printer setup dialog";
+            return false;
+        }
+        const bool confirm = m_setup.front();
+        m_setup.pop_front();
+        return confirm;
+    });
+}
+
+PrintDialogScript::~PrintDialogScript()
+{
+    EXPECT_TRUE(m_print.empty() && m_setup.empty()) << "scripted print dialog answers were not used";
+    StrictSeamsEnvironment::installStrictDefaults();
+}
+
+PrintDialogScript& PrintDialogScript::print(Handler handler)
+{
+    m_print.push_back(std::move(handler));
+    return *this;
+}
+
+PrintDialogScript& PrintDialogScript::print(bool confirm)
+{
+    return print([confirm](platform::TPrinter&) { return confirm; });
+}
+
+PrintDialogScript& PrintDialogScript::setup(bool confirm)
+{
+    m_setup.push_back(confirm);
+    return *this;
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // Scripted answers for the platform's dialog seams. Every test starts strict: a message box, modal
 // form or file dialog with no scripted answer fails the test at once and is answered with Cancel.
 #include "platform/Dialogs.h"
+#include "platform/Printer.h"
 #include "platform/Shell.h"
 
 #include <QDialog>
@@ -72,6 +73,26 @@ public:
 
 private:
     std::vector<Call> m_calls;
+};
+
+// Answers the print dialog and the printer setup dialog: each scripted handler receives the
+// printer (to choose a file, say) and returns whether the user confirmed.
+class PrintDialogScript {
+public:
+    using Handler = std::function<bool(platform::TPrinter&)>;
+    PrintDialogScript();
+    ~PrintDialogScript();
+    PrintDialogScript& print(Handler handler);
+    PrintDialogScript& print(bool confirm);
+    PrintDialogScript& setup(bool confirm);
+    int printShown() const { return m_printShown; }
+    int setupShown() const { return m_setupShown; }
+
+private:
+    std::deque<Handler> m_print;
+    std::deque<bool> m_setup;
+    int m_printShown = 0;
+    int m_setupShown = 0;
 };
 
 // Installs the failing defaults before every test.

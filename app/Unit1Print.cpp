@@ -1,0 +1,225 @@
+// The main window: printing, export and find on the item in the editor.
+#include "Unit1.h"
+
+#include "PrintLayout.h"
+
+#include "platform/Dialogs.h"
+#include "platform/FindDialog.h"
+#include "platform/Printer.h"
+#include "platform/TextFile.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// The memo's text with '\n' line breaks, exactly as typed.
+QString MemoText(const QPlainTextEdit* memo)
+{
+    QString text = memo->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+// The editor's own text colour when one was given to it; the theme's colour may be white on a
+// dark desktop, which would print nothing visible.
+QColor PrintColour(const QWidget* editor)
+{
+    const QPalette& palette = editor->palette();
+    return palette.isBrushSet(QPalette::Active, QPalette::Text) ? palette.color(QPalette::Active, QPalette::Text)
+                                                                : QColor(Qt::black);
+}
+
+// The editor's raw text for Find, kept until the text changes: Find Next in a large item then
+// searches at once instead of copying the whole text out of the editor each time.
+class TFindCache : public QObject {
+public:
+    static TFindCache& Of(QTextDocument* document)
+    {
+        auto* found = document->findChild<QObject*>(QStringLiteral("FindCache"), Qt::FindDirectChildrenOnly);
+        return found ? *static_cast<TFindCache*>(found) : *new TFindCache(document);
+    }
+    const QString& Text()
+    {
+        if (!m_valid) {
+            m_text = m_document->toRawText();
+            m_valid = true;
+        }
+        return m_text;
+    }
+
+private:
+    explicit TFindCache(QTextDocument* document) : QObject(document), m_document(document)
+    {
+        setObjectName(QStringLiteral("FindCache"));
+        connect(document, &QTextDocument::contentsChanged, this, [this] {
+            m_valid = false;
+            m_text = QString();
+        });
+    }
+    QTextDocument* m_document;
+    QString m_text;
+    bool m_valid = false;
+};
+
+// Ends a document that an exception left open, so the next print can begin.
+class TAbortOnThrow {
+public:
+    explicit TAbortOnThrow(platform::TPrinter& printer) : m_printer(printer) {}
+    ~TAbortOnThrow()
+    {
+        if (!m_done)
+            m_printer.Abort();
+    }
+    void Done() { m_done = true; }
+
+private:
+    platform::TPrinter& m_printer;
+    bool m_done = false;
+};
+
+} // namespace
+
+void TMainFrm::ConnectPrintHandlers()
+{
+    Find = new platform::TFindDialog(this);
+    Find->setObjectName(QStringLiteral("Find"));
+    Find->OnFind = [this] { FindFind(); };
+
+    connect(PrintMenu, &QAction::triggered, this, &TMainFrm::PrintMenuClick);
+    connect(PrintBtn, &QAction::triggered, this, &TMainFrm::PrintBtnClick);
+    connect(TBItem7, &QAction::triggered, this, &TMainFrm::TBItem7Click);
+    connect(ExportMenu, &QAction::triggered, this, &TMainFrm::ExportMenuClick);
+    connect(FindMenu, &QAction::triggered, this, &TMainFrm::FindMenuClick);
+    connect(FindBtn, &QAction::triggered, this, &TMainFrm::FindBtnClick);
+}
+
+void TMainFrm::ExpandTabs(QPlainTextEdit* memo, int width, QChar fill)
+{
+    platform::TextLines lines = platform::splitLines(MemoText(memo));
+    printlayout::ExpandTabs(lines.lines, width, fill);
+    memo->setPlainText(lines.memoText());
+}
+
+void TMainFrm::PrintCurrentItem()
+{
+    PrintSource->setPlainText(MemoText(SourceFile));
+    ExpandTabs(PrintSource, 4, QLatin1Char(' '));
+    const QStringList lines = platform::splitLines(MemoText(PrintSource)).lines;
+
+    platform::TPrinter& printer = platform::Printer();
+    printer.SetTitle(QStringLiteral("Snippary - ") + TitleLabel->text());
+    const int dpi = printer.ResolutionY();
+    const int pageWidth = printer.PageWidth();
+    const int pageHeight = printer.PageHeight();
+    // A font too large for the page prints in the largest size that still leaves a body row on
+    // every page above the footer.
+    QFont font = SourceFile->font();
+    const int points = printlayout::PrintPointSize(font.pointSize(), dpi, pageWidth, pageHeight);
+    if (points != font.pointSize())
+        font.setPointSize(points);
+    printer.SetFont(font, PrintColour(SourceFile));
+    const auto g = printlayout::Geometry::Of(points, dpi, pageWidth, pageHeight);
+
+    int row = printlayout::kLaterBodyRow;
+    printer.BeginDoc();
+    TAbortOnThrow guard(printer);
+    QRect band = g.TitleBand();
+    printer.DrawCentred(band, TitleLabel->text());
+    for (const QString& line : lines) {
+        if (row++ == g.L) {
+            PrintPageFooter(band, g.lh);
+            row = printlayout::kLaterBodyRow;
+            printer.NewPage();
+        }
+        printer.TextOut(0, row * g.lh, line);
+    }
+    PrintPageFooter(band, g.lh);
+    printer.EndDoc();
+    guard.Done();
+
+    // Without a printer queue the page went to a file: say where.
+    if (const QString file = printer.OutputFile(); !file.isEmpty())
+        platform::MessageDlg(this, QStringLiteral("Printed to the file ") + file, QStringLiteral("Print"),
+                             platform::MsgIcon::Information, platform::mbOK);
+}
+
+void TMainFrm::PrintPageFooter(QRect& band, int lh)
+{
+    platform::TPrinter& printer = platform::Printer();
+    const int pageHeight = printer.PageHeight();
+    band.setTop(pageHeight - 2 * lh);
+    band.setBottom(pageHeight - lh - 1);
+    printer.DrawCentred(band, QStringLiteral("Page %1").arg(printer.PageNumber()));
+    printer.Line(QPoint(0, band.top() - 2), QPoint(band.right() + 1, band.top() - 2));
+}
+
+void TMainFrm::PrintMenuClick()
+{
+    // Named before the dialog too, so a file the dialog offers carries this item's title.
+    platform::Printer().SetTitle(QStringLiteral("Snippary - ") + TitleLabel->text());
+    if (platform::ExecPrintDialog(this))
+        PrintCurrentItem();
+}
+
+void TMainFrm::PrintBtnClick()
+{
+    PrintCurrentItem();
+}
+
+void TMainFrm::TBItem7Click()
+{
+    platform::ExecPrinterSetupDialog(this);
+}
+
+void TMainFrm::ExportMenuClick()
+{
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogKind::Save;
+    request.title = QStringLiteral("Export ") + TitleLabel->text();
+    request.filter = QStringLiteral("All Files (*.*)|*.*");
+    const std::optional<QString> chosen = platform::ExecFileDialog(this, request);
+    if (!chosen)
+        return;
+    platform::saveMemoText(*chosen, MemoText(SourceFile));
+}
+
+void TMainFrm::FindMenuClick()
+{
+    FindBtnClick();
+}
+
+void TMainFrm::FindBtnClick()
+{
+    Find->Execute();
+}
+
+void TMainFrm::FindFind()
+{
+    const QString what = Find->FindText();
+    // The raw text keeps the editor's positions; its paragraph marks matter only to a text that
+    // holds a line break itself.
+    const QString& raw = TFindCache::Of(SourceFile->document()).Text();
+    if (raw.isEmpty())
+        return;
+    QString withBreaks;
+    if (what.contains(u'\n') || what.contains(u'\r')) {
+        withBreaks = raw;
+        withBreaks.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    }
+    const QString& text = withBreaks.isNull() ? raw : withBreaks;
+    const std::optional<printlayout::Match> match = printlayout::FindFirst(text, what);
+    if (!match)
+        return;
+
+    // The editor can take the focus only on its page, so that page comes to the front.
+    if (PageControl1->isTabVisible(PageControl1->indexOf(TabSheet2)))
+        PageControl1->setCurrentWidget(TabSheet2);
+    activateWindow();
+    SourceFile->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor(SourceFile->document());
+    cursor.setPosition(int(match->start));
+    cursor.setPosition(int(match->start + match->length), QTextCursor::KeepAnchor);
+    SourceFile->setTextCursor(cursor);
+}

@@ -1,0 +1,120 @@
+// Printing through the real printer into PDF files, read back with poppler's tools.
+#include "PrintFixture.h"
+
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using printtest::PrintFixture;
+using testsupport::MessageScript;
+using testsupport::PrintDialogScript;
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString PageText(const QString& pdf, int page)
+{
+    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+class RealPrinter : public PrintFixture {
+protected:
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        platform::seams::resetSystemPrinter();
+    }
+    void TearDown() override
+    {
+        platform::seams::resetSystemPrinter();
+        PrintFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(RealPrinter, ThePdfHoldsTitleLinesTabsAndFooters)
+{
+    OpenItem("first\tline\r\n" + printtest::NumberedLines(80));
+    const QString pdf = dir.file("chosen.pdf");
+    PrintDialogScript dialogs;
+    dialogs.print([&](platform::TPrinter& printer) {
+        printer.SetOutputFile(pdf);
+        return true;
+    });
+    MessageScript boxes;
+    boxes.answer(platform::mbOK);
+    frm->PrintMenu->trigger();
+
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "Printed to the file " + pdf);
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Snippary -  Demo\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +2\n")))) << info.toStdString();
+
+    const QString one = PageText(pdf, 1);
+    EXPECT_TRUE(one.contains(QStringLiteral("Demo"))) << one.toStdString();
+    EXPECT_TRUE(one.contains(QStringLiteral("first   line"))) << one.toStdString();
+    EXPECT_TRUE(one.contains(QStringLiteral("Page 1"))) << one.toStdString();
+    EXPECT_LT(one.indexOf(QStringLiteral("Demo")), one.indexOf(QStringLiteral("first")));
+    EXPECT_LT(one.indexOf(QStringLiteral("first")), one.indexOf(QStringLiteral("Page 1")));
+    const QString two = PageText(pdf, 2);
+    EXPECT_FALSE(two.contains(QStringLiteral("Demo")));
+    EXPECT_TRUE(two.contains(QStringLiteral("line 80")));
+    EXPECT_TRUE(two.contains(QStringLiteral("Page 2")));
+}
+
+TEST_F(RealPrinter, WithoutAQueueEachPrintGoesToANewFileInTheHomeFolder)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer queue";
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.file("config").toUtf8());
+    OpenItem("text\r\n");
+    MessageScript boxes;
+    boxes.answer(platform::mbOK).answer(platform::mbOK);
+    frm->PrintBtn->trigger();
+    frm->PrintBtn->trigger();
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
+
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.shown()[0].text, "Printed to the file " + dir.file("Snippary - Demo.pdf"));
+    EXPECT_EQ(boxes.shown()[1].text, "Printed to the file " + dir.file("Snippary - Demo (2).pdf"));
+    EXPECT_TRUE(PageText(dir.file("Snippary - Demo.pdf"), 1).contains(QStringLiteral("Page 1")));
+    EXPECT_TRUE(PageText(dir.file("Snippary - Demo (2).pdf"), 1).contains(QStringLiteral("text")));
+}
+
+TEST_F(RealPrinter, AnUnwritableFileReachesTheExceptionBox)
+{
+    OpenItem("text\r\n");
+    const QString pdf = dir.file("no/such/folder/out.pdf");
+    PrintDialogScript dialogs;
+    dialogs.print([&](platform::TPrinter& printer) {
+        printer.SetOutputFile(pdf);
+        return true;
+    });
+    MessageScript boxes;
+    boxes.answer(platform::mbOK);
+    RunAsEvent(&TMainFrm::PrintMenuClick);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.contains(pdf)) << boxes.last().text.toStdString();
+    EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
+}
