@@ -3,8 +3,12 @@
 
 #include "platform/Application.h"
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
+    // A file-size limit must make a write fail with its error, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     platform::TApplication app(argc, argv);
     return RunSnippary(app);
 }

@@ -106,9 +106,13 @@ ParseResult parseResponseHead(const QByteArray& data, ResponseHead& head, qsizet
         return ParseResult::Bad;
 
     QList<QByteArray> lines = data.left(end).split('\n');
-    for (QByteArray& line : lines)
+    for (QByteArray& line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
+        // A bare CR or a NUL left in a line would reach a header value, folded or not.
+        if (line.contains('\r') || line.contains('\0'))
+            return ParseResult::Bad;
+    }
 
     ResponseHead parsed;
     const QByteArray& statusLine = lines.first();
@@ -147,8 +151,6 @@ ParseResult parseResponseHead(const QByteArray& data, ResponseHead& head, qsizet
         if (!isToken(name))
             return ParseResult::Bad;
         const QByteArray value = line.mid(colon + 1).trimmed();
-        if (value.contains('\0'))
-            return ParseResult::Bad;
         parsed.headers.append(Header(name, value));
     }
 

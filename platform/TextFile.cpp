@@ -18,7 +18,7 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString decodeCp1252(const QByteArray& bytes)
+QString decodeCp1252(QByteArrayView bytes)
 {
     QString out;
     out.reserve(bytes.size());
@@ -29,15 +29,56 @@ QString decodeCp1252(const QByteArray& bytes)
     return out;
 }
 
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// A BOM after the file's own is a character of the text, so it must come back on the next save.
+constexpr auto kUtf8Flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+QString decodeLine(QByteArrayView line)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, kUtf8Flags);
+    QString text = utf8.decode(line);
+    if (!utf8.hasError())
+        return text;
+    return decodeCp1252(line);
+}
+
+// The old file's BOM is kept: the user never sees it, so no edit of theirs can mean to drop it.
+// Text that starts with U+FEFF gets one too, or the next read would take that character for it.
+QByteArray withBomOf(const QString& path, QByteArray bytes)
+{
+    QFile old(diskPath(path));
+    if (bytes.startsWith(kBom) || (old.open(QIODevice::ReadOnly) && old.read(kBom.size()) == kBom))
+        bytes.prepend(kBom);
+    return bytes;
+}
+
 } // namespace
 
 QString decodeText(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return decodeCp1252(bytes);
+    // Line by line, so one line written in another code page does not garble the rest.
+    QByteArrayView rest(bytes);
+    if (rest.startsWith(kBom))
+        rest = rest.sliced(kBom.size());
+    QStringDecoder whole(QStringDecoder::Utf8, kUtf8Flags);
+    QString out = whole.decode(rest);
+    if (!whole.hasError())
+        return out;
+    out.clear();
+    out.reserve(rest.size());
+    while (!rest.isEmpty()) {
+        qsizetype end = 0;
+        while (end < rest.size() && rest[end] != '\r' && rest[end] != '\n')
+            ++end;
+        out += decodeLine(rest.first(end));
+        qsizetype next = end;
+        while (next < rest.size() && (rest[next] == '\r' || rest[next] == '\n'))
+            ++next;
+        out += QLatin1StringView(rest.sliced(end, next - end));
+        rest = rest.sliced(next);
+    }
+    return out;
 }
 
 QByteArray encodeText(const QString& text)
@@ -117,7 +158,7 @@ void saveStrings(const QString& path, const QStringList& lines)
         text.append(line);
         text.append(QLatin1String("\r\n"));
     }
-    writeFileAtomically(path, encodeText(text));
+    writeFileAtomically(path, withBomOf(path, encodeText(text)));
 }
 
 void saveMemoText(const QString& path, const QString& text)
@@ -126,7 +167,7 @@ void saveMemoText(const QString& path, const QString& text)
     crlf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     crlf.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    writeFileAtomically(path, encodeText(crlf));
+    writeFileAtomically(path, withBomOf(path, encodeText(crlf)));
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
@@ -142,13 +183,18 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
     if (QFile::exists(onDisk) && !(QFile::permissions(onDisk) & QFileDevice::WriteOwner))
         fail(QStringLiteral("The file is read-only."));
     QSaveFile file(onDisk);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(file.errorString());
     // QSaveFile::commit() alone may report success after a short write, so every step is checked.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        fail(why);
+    // A short write carries no reason; writing the rest again makes the system give it.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            fail(why);
+        }
+        done += n;
     }
     if (!file.commit())
         fail(file.errorString());

@@ -18,7 +18,8 @@ struct TextLines {
     static TextLines fromMemoText(const QString& text);
 };
 
-// Bytes of a file to text: UTF-8 when valid, else Windows-1252 so no byte is lost.
+// Bytes of a file to text, line by line: a line that is valid UTF-8 is UTF-8, any other is
+// Windows-1252, so no byte is lost. A leading BOM is skipped (the writers keep the old file's).
 QString decodeText(const QByteArray& bytes);
 QByteArray encodeText(const QString& text);
 

@@ -6,10 +6,16 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrl>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace platform::wininet {
 
@@ -93,18 +99,52 @@ bool waitSliced(const InternetHandle* h, int timeoutMs, Wait wait)
     return false;
 }
 
+// Waits for a non-blocking connect in short slices; poll() sleeps, so a pending connection costs
+// no CPU. Qt's waitForConnected is not used: it drops a pending connection when a slice ends.
+bool awaitConnected(const InternetHandle* r, int fd, const QElapsedTimer& timer)
+{
+    while (!cancelled(r) && timer.elapsed() < ConnectTimeoutMs) {
+        pollfd p{fd, POLLOUT, 0};
+        const int n = ::poll(&p, 1, SliceMs);
+        if (n < 0 && errno != EINTR)
+            return false;
+        if (n > 0) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+    }
+    return false;
+}
+
+// A refused connection or a failed lookup fails at once; each address of the host is tried.
 bool connectSocket(InternetHandle* r, const QString& host, quint16 port)
 {
     r->socket = std::make_unique<QTcpSocket>();
     QString target = host;
     if (target.startsWith(u'['))
         target = target.mid(1, target.size() - 2);
-    r->socket->connectToHost(target, port);
-    return waitSliced(r, ConnectTimeoutMs, [&](int ms) {
-        if (r->socket->state() == QAbstractSocket::UnconnectedState)
-            return false;
-        return r->socket->waitForConnected(ms) || r->socket->state() == QAbstractSocket::ConnectedState;
-    }) && r->socket->state() == QAbstractSocket::ConnectedState;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(target.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return false;
+    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
+    QElapsedTimer timer;
+    timer.start();
+    for (const addrinfo* a = found; a && !cancelled(r) && timer.elapsed() < ConnectTimeoutMs; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        bool connected = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+        if (!connected && errno == EINPROGRESS)
+            connected = awaitConnected(r, fd, timer);
+        if (connected && r->socket->setSocketDescriptor(fd))
+            return true;
+        ::close(fd);
+    }
+    return false;
 }
 
 bool writeAll(InternetHandle* r, const QByteArray& bytes)

@@ -81,6 +81,11 @@ THTTPGetThread::THTTPGetThread(const QString& AcceptTypes_, const QString& Agent
     ToFile = ToFile_;
 }
 
+THTTPGetThread::~THTTPGetThread()
+{
+    --s_running;
+}
+
 void THTTPGetThread::SplitURL(const QString& URL, QString& Host, QString& Resource)
 {
     QString rest = URL;
@@ -118,7 +123,6 @@ void THTTPGetThread::run()
         if (OnTerminate && !Detached)
             OnTerminate(this);
     });
-    --s_running;
 }
 
 void THTTPGetThread::UpdateProgress()

@@ -37,8 +37,10 @@ public:
     // Splits "http://host/resource" into host and resource; no port or other scheme is split off.
     static void SplitURL(const QString& URL, QString& Host, QString& Resource);
 
-    // Workers whose run has not ended yet; the program waits for them before it exits.
+    // Workers not yet freed (running, or ended with their delete still queued); the program
+    // waits for them before it exits.
     static int Running() { return s_running.load(); }
+    ~THTTPGetThread() override;
 
     void Terminate();
     bool Terminated() const { return m_terminated.load(); }

@@ -18,6 +18,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include <sys/stat.h>
+
 TUpdateDlg* UpdateDlg = nullptr;
 
 namespace {
@@ -200,9 +202,11 @@ bool TUpdateDlg::ReplaceProgramFile(const QString& program, const QString& downl
         failure = kept;
         return false;
     }
-    // The new program must start as the old one did: same permission bits (executable).
-    const QFile::Permissions permissions = QFile::permissions(target);
-    if (!QFile::exists(target) || !QFile::setPermissions(platform::diskPath(download), permissions)
+    // The new program must start as the old one did: exactly its mode bits. Qt's permission
+    // flags would fold in root's access and turn a read-only program writable.
+    struct stat old {};
+    if (::stat(QFile::encodeName(target).constData(), &old) != 0
+        || ::chmod(QFile::encodeName(platform::diskPath(download)).constData(), old.st_mode & 07777) != 0
         || !RenameFile(target, aside)) {
         failure = kept;
         return false;

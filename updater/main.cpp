@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
+#include <csignal>
 #include <exception>
 
 namespace {
@@ -37,6 +38,8 @@ void installScriptedAnswers()
 
 int main(int argc, char** argv)
 {
+    // A file-size limit must make a write fail with its error, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     platform::TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("Updater"));
     app.setWindowIcon(QIcon(QStringLiteral(":/updater/icon.svg")));
@@ -51,8 +54,11 @@ int main(int argc, char** argv)
         // let it finish before the application object goes.
         QElapsedTimer timer;
         timer.start();
-        while (THTTPGetThread::Running() > 0 && timer.elapsed() < 3000)
+        // Deferred deletes are not run outside exec() unless asked for.
+        while (THTTPGetThread::Running() > 0 && timer.elapsed() < 3000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     } catch (const std::exception& e) {
         app.ShowException(e);
     }

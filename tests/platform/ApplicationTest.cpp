@@ -18,10 +18,11 @@ TEST(Application, ExceptionInAHandlerIsShownAndTheProgramGoesOn)
     boxes.answer(mbOK);
     QPushButton button;
     int after = 0;
-    QObject::connect(&button, &QPushButton::clicked, &button, [] {
+    // A handler run from an event. (QAbstractButton::click() would do, but Qt is built without
+    // exceptions and its guard there would never let go of the button: a leak at every throw.)
+    QMetaObject::invokeMethod(&button, [] {
         throw EFileError("Cannot create file \"x.cdb\". Disk full");
-    });
-    QTimer::singleShot(0, &button, [&] { button.click(); });
+    }, Qt::QueuedConnection);
     QTimer::singleShot(20, &button, [&] { ++after; });
     QEventLoop loop;
     QTimer::singleShot(50, &loop, &QEventLoop::quit);

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 using namespace platform;
@@ -75,6 +77,43 @@ TEST(TextFile, InvalidUtf8IsReadAsWindows1252)
     EXPECT_EQ(loadStrings("u.txt"), QStringList{QString::fromUtf8("café")});
 }
 
+// Each line is decoded on its own, so one foreign line garbles nothing else, and a save of what
+// was read keeps every character.
+TEST(TextFile, MixedEncodingsAreDecodedLineByLine)
+{
+    TempWorkDir dir;
+    dir.write("m.lst", "Caf\xc3\xa9\r\nCaf\xe9\rna\xefve \x80\nplain");
+    const QStringList expected = {QString::fromUtf8("Café"), QString::fromUtf8("Café"),
+                                  QString::fromUtf8("naïve €"), "plain"};
+    EXPECT_EQ(loadStrings("m.lst"), expected);
+    saveStrings("m.lst", loadStrings("m.lst"));
+    EXPECT_EQ(loadStrings("m.lst"), expected);
+    // A UTF-8 sequence cut by a line break makes only its own lines Windows-1252.
+    dir.write("cut.txt", "\xc3\r\n\xa9ok\r\n\xc3\xa9\r\n");
+    EXPECT_EQ(loadStrings("cut.txt"), (QStringList{QString::fromUtf8("Ã"), QString::fromUtf8("©ok"),
+                                                   QString::fromUtf8("é")}));
+}
+
+TEST(TextFile, ByteOrderMarksAreKeptAcrossReadAndSave)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    TempWorkDir dir;
+    for (const QByteArray& bytes : {bom + "x\r\ny", bom + bom + "x\r\n", bom + "caf\xe9\r\n\xc3\xa9"}) {
+        dir.write("b.cci", bytes);
+        for (int save = 0; save < 3; ++save)
+            saveMemoText("b.cci", readTextFile("b.cci").memoText());
+        EXPECT_EQ(readTextFile("b.cci").memoText(), splitLines(decodeText(bytes)).memoText()) << bytes.toHex().constData();
+        EXPECT_TRUE(dir.read("b.cci").startsWith(bytes.startsWith(bom + bom) ? bom + bom : bom))
+            << bytes.toHex().constData();
+    }
+    EXPECT_EQ(readTextFile("b.cci").lines.first(), QString::fromUtf8("café")) << "the mark is not text";
+    dir.write("l.lst", bom + "A\r\n");
+    saveStrings("l.lst", loadStrings("l.lst") << "B");
+    EXPECT_EQ(dir.read("l.lst"), bom + "A\r\nB\r\n");
+    saveStrings("new.lst", {"A"});
+    EXPECT_EQ(dir.read("new.lst"), QByteArray("A\r\n"));
+}
+
 TEST(TextFile, StoredBackslashPathsReachTheDisk)
 {
     TempWorkDir dir;
@@ -103,12 +142,15 @@ TEST(TextFile, FailedWritesThrowAndLeaveTheOldFile)
     EXPECT_EQ(dir.read("ro.lst"), QByteArray("old\r\n"));
 }
 
-// A write cut short by the file-size limit must not replace the file with a truncated copy.
-TEST(TextFile, WriteCutShortByTheDiskKeepsTheOldBytes)
+// A write cut short by the file-size limit must not replace the file with a truncated copy, and
+// its error names the system's reason.
+TEST(TextFile, WriteCutShortByTheDiskKeepsTheOldBytesAndGivesTheReason)
 {
     TempWorkDir dir;
     const QByteArray old = "old contents\r\n";
     dir.write("big.cdb", old);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -117,14 +159,24 @@ TEST(TextFile, WriteCutShortByTheDiskKeepsTheOldBytes)
         setrlimit(RLIMIT_FSIZE, &limit);
         try {
             writeFileAtomically("big.cdb", QByteArray(100000, 'x'));
-        } catch (const EFileError&) {
+        } catch (const EFileError& e) {
+            const QByteArray message = e.message().toUtf8();
+            if (write(out[1], message.constData(), size_t(message.size())) < 0)
+                _exit(4);
             _exit(3);
         }
         _exit(0);
     }
+    close(out[1]);
+    QByteArray message(4096, '\0');
+    const ssize_t got = read(out[0], message.data(), size_t(message.size()));
+    message.truncate(std::max<ssize_t>(got, 0));
+    close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3) << "the short write was not reported";
     EXPECT_EQ(dir.read("big.cdb"), old);
+    EXPECT_TRUE(message.contains("big.cdb")) << message.constData();
+    EXPECT_TRUE(message.contains(strerror(EFBIG))) << message.constData();
 }

@@ -90,6 +90,11 @@ TEST(HttpWire, WaitsForMoreAndRefusesMalformedHeads)
         "HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Length: 500\r\n\r\n",
         "HTTP/1.0 200 OK\r\n folded first\r\n\r\n",
         "HTTP/1.0 200 OK\r\nX: " + QByteArray(maxHeadSize, 'a'),
+        QByteArray("HTTP/1.0 200 OK\r\nX-A: 1\r\n 2\0evil\r\n\r\n", 36),
+        QByteArray("HTTP/1.0 200 OK\r\nX-A: 1\0\r\n\r\n", 28),
+        "HTTP/1.0 200 OK\r\nX-A: a\rSet-Cookie: b\r\n\r\n",
+        "HTTP/1.0 200 OK\r\nX-A: 1\r\n 2\rb\r\n\r\n",
+        "HTTP/1.0 200 OK\r\nX-A: 1\r\r\n\r\n",
     };
     for (const QByteArray& data : bad)
         EXPECT_EQ(parseResponseHead(data, head, at), ParseResult::Bad) << data.left(60).constData();

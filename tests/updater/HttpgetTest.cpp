@@ -3,9 +3,16 @@
 #include "Httpget.h"
 #include "WorkDir.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using testsupport::TestHttpServer;
 using testsupport::settle;
@@ -43,6 +50,47 @@ struct Recorder {
         get.OnError = [this](QObject*) { ++errors; };
     }
     int events() const { return doneFile + doneString + errors; }
+};
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A loopback port whose connections stay pending: it listens, never accepts, and its queue is
+// already full, so new connection attempts get no answer.
+class PendingPort {
+public:
+    PendingPort()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), length);
+        ::listen(m_listener, 0);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &length);
+        port = ntohs(a.sin_port);
+        for (int& fd : m_fillers) {
+            fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&a), length);
+        }
+        usleep(100000);
+    }
+    ~PendingPort()
+    {
+        for (int fd : m_fillers)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    quint16 port = 0;
+
+private:
+    int m_listener = -1;
+    int m_fillers[3] = {-1, -1, -1};
 };
 
 QByteArray bytes(int n)
@@ -381,6 +429,35 @@ TEST_F(HTTPGetTest, EmptyHostFailsWithoutARequest)
     get.GetString();
     ASSERT_TRUE(waitFor([&] { return rec.errors == 2 && !get.Busy(); }));
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(HTTPGetTest, RefusedConnectionFailsAtOnce)
+{
+    rec.attach(get);
+    get.URL = QStringLiteral("http://127.0.0.1:1/x"); // nothing listens on port 1
+    QElapsedTimer timer;
+    timer.start();
+    get.GetString();
+    ASSERT_TRUE(waitFor([&] { return rec.errors == 1 && !get.Busy(); }, 3000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(rec.events(), 1);
+}
+
+TEST_F(HTTPGetTest, PendingConnectionWaitsWithoutBurningCpuAndEndsAtAbort)
+{
+    PendingPort pending;
+    rec.attach(get);
+    get.URL = QStringLiteral("http://127.0.0.1:%1/x").arg(pending.port);
+    const double before = cpuSeconds();
+    get.GetString();
+    QThread::msleep(1000);
+    EXPECT_TRUE(get.Busy()) << "the connection did not stay pending";
+    EXPECT_LT(cpuSeconds() - before, 0.4);
+    get.Abort();
+    ASSERT_TRUE(waitFor([&] { return !get.Busy(); }, 3000));
+    settle(100);
+    EXPECT_EQ(rec.errors, 1);
+    EXPECT_EQ(rec.events(), 1);
 }
 
 TEST_F(HTTPGetTest, FollowsHttpRedirectsOfAGet)

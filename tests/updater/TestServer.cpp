@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <memory>
 
 namespace testsupport {
 
@@ -41,7 +42,8 @@ void TestHttpServer::accept()
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
         m_open.append(socket);
-        auto* buffer = new QByteArray;
+        // Owned by the connection, so it goes with the socket or the server, whichever ends first.
+        auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
             *buffer += socket->readAll();
             const qsizetype end = buffer->indexOf("\r\n\r\n");
@@ -58,7 +60,6 @@ void TestHttpServer::accept()
             if (!reply.stall)
                 socket->disconnectFromHost();
         });
-        connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
     }
 }
 

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <memory>
 
+#include <sys/stat.h>
+
 using platform::MsgIcon;
 using platform::mbNo;
 using platform::mbOK;
@@ -194,7 +196,8 @@ TEST(UpdateDlgQuestions, CancelAndCloseQuery)
 
 TEST_F(UpdateDlgTest, WholeUpdateReplacesTheProgramKeepsItsModeAndStartsIt)
 {
-    const auto mode = QFile::permissions(program);
+    // A read-only program (root may still replace it) must stay read-only.
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0555), 0);
     MessageScript messages;
     messages.answer(mbYes).answer(mbYes).answer(mbOK).answer(mbYes);
     testsupport::ShellScript shell;
@@ -207,7 +210,9 @@ TEST_F(UpdateDlgTest, WholeUpdateReplacesTheProgramKeepsItsModeAndStartsIt)
     EXPECT_EQ(messages.shown()[3].text, QStringLiteral("Would you like to run the updated program now?"));
     EXPECT_EQ(messages.shown()[3].caption, QStringLiteral("Run Program?"));
     EXPECT_EQ(programBytes(), NewProgram);
-    EXPECT_EQ(QFile::permissions(program), mode);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(program).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0555u);
     EXPECT_FALSE(QFile::exists(temp));
     EXPECT_FALSE(QFile::exists(program + QStringLiteral("~.old")));
     ASSERT_EQ(shell.calls().size(), 1u);

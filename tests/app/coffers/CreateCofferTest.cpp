@@ -1,6 +1,7 @@
 #include "CofferFixture.h"
 
 #include <QPointer>
+#include <ostream>
 #include <gtest/gtest.h>
 
 using testsupport::CofferFixture;
@@ -18,6 +19,12 @@ struct CreateCase {
     QString refusal;      // caption of the message that refuses it
     QByteArray oldIndex;  // an index file of that name already on disk
 };
+
+// Names the case in test listings instead of a byte dump of the struct.
+void PrintTo(const CreateCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class CofferCreation : public CofferFixture, public testing::WithParamInterface<CreateCase> {
 protected:

@@ -186,6 +186,26 @@ TEST_F(Saving, WritesTheEditorsTextExactly)
     EXPECT_EQ(dir.read("Tools.cdb"), kToolsIndex);
 }
 
+// Open and Save with no edit: the file's mark and every character come back; only a line in
+// Windows-1252 is rewritten, as the same characters in UTF-8.
+TEST_F(Saving, AnUneditedItemKeepsItsMarkAndCharacters)
+{
+    const std::vector<std::pair<QByteArray, QByteArray>> cases = {
+        {"\xEF\xBB\xBF" "caf\xc3\xa9\r\nx", "\xEF\xBB\xBF" "caf\xc3\xa9\r\nx"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFx\r\n", "\xEF\xBB\xBF\xEF\xBB\xBFx\r\n"},
+        {"caf\xc3\xa9\r\ncaf\xe9 \x80\r\n", "caf\xc3\xa9\r\ncaf\xc3\xa9 \xe2\x82\xac\r\n"},
+    };
+    Start();
+    for (const auto& [before, after] : cases) {
+        dir.write("coffers/Tools/Alpha.cci", before);
+        for (int round = 0; round < 2; ++round) {
+            Open(0);
+            frm->SaveBtn->trigger();
+            EXPECT_EQ(dir.read("coffers/Tools/Alpha.cci"), after) << before.toHex().constData();
+        }
+    }
+}
+
 TEST_F(Saving, TypedLanguageReachesTheEntryAndTheIndexAtTheNextIndexSave)
 {
     Start();

@@ -1,0 +1,39 @@
+// The text list reader on any bytes, mixed encodings included: what is read from a file equals
+// decoding the bytes, and a list or memo written from it reads back as the same text.
+#include "FuzzSupport.h"
+#include "platform/TextFile.h"
+
+#include <QFile>
+
+using namespace platform;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::enterScratchFolder();
+    QByteArray input = fuzz::bytes(data, size);
+    {
+        QFile f(QStringLiteral("in.txt"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(input);
+    }
+    const TextLines read = readTextFile(QStringLiteral("in.txt"));
+    const qsizetype nul = input.indexOf('\0');
+    if (nul >= 0)
+        input.truncate(nul);
+    const TextLines decoded = splitLines(decodeText(input));
+    fuzz::check(read.lines == decoded.lines && read.endsWithBreak == decoded.endsWithBreak, "file and bytes differ");
+    for (const QString& line : read.lines)
+        fuzz::check(!line.contains(u'\r') && !line.contains(u'\n') && !line.contains(QChar(0xFFFD)),
+                    "a break or a replacement character in a line");
+
+    QFile::remove(QStringLiteral("list.lst"));
+    saveStrings(QStringLiteral("list.lst"), read.lines);
+    fuzz::check(loadStrings(QStringLiteral("list.lst")) == read.lines, "a list does not read back");
+    saveStrings(QStringLiteral("list.lst"), read.lines);
+    fuzz::check(loadStrings(QStringLiteral("list.lst")) == read.lines, "a list saved over itself changed");
+
+    saveMemoText(QStringLiteral("in.txt"), read.memoText());
+    fuzz::check(readTextFile(QStringLiteral("in.txt")).memoText() == read.memoText(), "a memo does not read back");
+    return 0;
+}
