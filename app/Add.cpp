@@ -178,6 +178,14 @@ void TAddDlg::Button1Click()
 
     const QString coffer = frm->ChangeCoffer->currentText();
     const QString itemPath = FreeItemPath(coffer, FileName->text(), takenPaths);
+    // A coffer listed by hand may hold what its items' paths cannot carry in the index.
+    if (BreaksIndexLine(itemPath)) {
+        warn(this,
+             QStringLiteral("The coffer name %1 cannot hold a \"~\" or a line break.\n"
+                            "Items cannot be added to this coffer.").arg(coffer),
+             QStringLiteral("Invalid Name"));
+        return;
+    }
     const QString line = QStringList{Name->text(), Author->text(), Language->currentText(), FDate->text(),
                                      itemPath}.join(QLatin1Char('~'));
     const QString indexPath = frm->CofferIndexPath();

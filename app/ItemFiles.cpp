@@ -25,8 +25,9 @@ bool IsBinaryFile(const QString& path)
 {
     // Bytes past the end of a short file keep the filler, which is not NUL.
     QByteArray buffer(kProbeSize, 'z');
-    QFile file(platform::diskPath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString reason;
+    if (!platform::openRegularFile(file, path, reason))
         return false;
     const qint64 got = file.read(buffer.data(), kProbeSize);
     file.close();

@@ -4,10 +4,13 @@
 #include "Names.h"
 #include "Unit1.h"
 
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 TLangManager* LangManager = nullptr;
@@ -52,6 +55,20 @@ void TLangManager::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TLangManager::closeEvent(QCloseEvent* event)
+{
+    // Window managers may offer a close box and Alt+F4 whatever the flags: that way out is Done too.
+    event->accept();
+    if (m_leaving || !isVisible())
+        return;
+    try {
+        Button2Click();
+    } catch (const std::exception& e) {
+        if (auto* app = platform::TApplication::instance())
+            app->ShowException(e);
+    }
 }
 
 void TLangManager::showEvent(QShowEvent* event)
@@ -141,6 +158,7 @@ void TLangManager::Button3Click()
 
 void TLangManager::Button2Click()
 {
+    const QScopedValueRollback leaving(m_leaving, true);
     // Done closes the dialog even when the save fails; the failure still reaches the exception box.
     try {
         SaveAndHandOn();

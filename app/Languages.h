@@ -23,6 +23,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void AddSorted(const QString& text);
@@ -31,6 +32,7 @@ private:
     QString UnlistedNewLang();
     QStringList Entries() const;
     void SaveAndHandOn();
+    bool m_leaving = false;
 };
 
 // The newest language manager.

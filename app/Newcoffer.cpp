@@ -1,5 +1,6 @@
 #include "Newcoffer.h"
 
+#include "ItemFiles.h"
 #include "Names.h"
 #include "Unit1.h"
 
@@ -69,11 +70,12 @@ void TNewCofferDlg::Button1Click()
         }
     }
     // The name becomes a file and a folder name, and removal deletes there: it must stay inside.
-    if (!IsContainedCofferName(name)) {
+    // It is also part of every item path in the index, whose fields have no escapes.
+    if (!IsContainedCofferName(name) || BreaksIndexLine(name)) {
         platform::MessageDlg(this,
                              QStringLiteral("The coffer name ") + name
                                  + QStringLiteral(" cannot be used. A coffer name may not contain \"\\\", \"/\", "
-                                                  "\"..\" or control characters. Please choose another name."),
+                                                  "\"~\", \"..\" or control characters. Please choose another name."),
                              QStringLiteral("Invalid Name"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }

@@ -16,6 +16,10 @@ public:
     QLabel* SplashImg = nullptr;
     QLabel* LoadLabel = nullptr;
     QTimer* SplashTimer = nullptr;
+
+protected:
+    // The splash goes by its clock alone: a window manager's close or Esc must not cut the start short.
+    void reject() override {}
 };
 
 extern TSplashDlg* SplashDlg;

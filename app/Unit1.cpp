@@ -80,8 +80,11 @@ void TMainFrm::BuildCommands()
 {
     // The menu bar is a tool bar of drop-down buttons, so it docks like Tools; it cannot be hidden.
     for (QMenu* submenu : {TBSubmenuItem1, TBSubmenuItem3, TBSubmenuItem5, TBSubmenuItem2, TBSubmenuItem4})
-        if (auto* button = qobject_cast<QToolButton*>(Menu->widgetForAction(submenu->menuAction())))
+        if (auto* button = qobject_cast<QToolButton*>(Menu->widgetForAction(submenu->menuAction()))) {
             button->setPopupMode(QToolButton::InstantPopup);
+            // A menu acts on the control that had the focus; opening it must not take that away.
+            button->setFocusPolicy(Qt::NoFocus);
+        }
     Menu->SetCloseButton(false);
 
     // The popup's own aboutToShow is its OnPopup event.

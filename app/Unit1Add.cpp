@@ -41,6 +41,12 @@ void AddFromPath(TMainFrm* frm, const QString& path)
 {
     if (!IsAddableFile(path))
         return;
+    // A pipe or device would make every read below wait on it, perhaps for ever.
+    if (!platform::isRegularFile(path)) {
+        warn(frm, platform::extractFileName(path) + QStringLiteral(" is not a regular file and cannot be processed by Snippary."),
+             QStringLiteral("Cannot Process"));
+        return;
+    }
     if (IsBinaryFile(path)) {
         warn(frm, QStringLiteral("Binary files cannot be processed by Snippary."), QStringLiteral("Cannot Process"));
         return;

@@ -1,4 +1,5 @@
 // The main window: opening, editing and saving items; the idle rules; view toggles.
+#include "ItemFiles.h"
 #include "Unit1.h"
 
 #include "platform/Application.h"
@@ -8,6 +9,7 @@
 #include "platform/StatusBar.h"
 #include "platform/TextFile.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QLocale>
 #include <QSignalBlocker>
@@ -154,6 +156,15 @@ void TMainFrm::SaveMenuClick()
     const QString path = FileLabel->text();
     if (path.isEmpty())
         return;
+    // The index has no escapes: refused before anything is written, so nothing is half saved.
+    const QString language = CodeLang->currentText();
+    if (BreaksIndexLine(language)) {
+        platform::MessageDlg(this,
+                             QStringLiteral("The Language field cannot hold a \"~\" or a line break.\n"
+                                            "Please remove it to save the item."),
+                             QStringLiteral("Invalid Field"), platform::MsgIcon::Warning, platform::mbOK);
+        return;
+    }
     platform::saveMemoText(path, EditorText(SourceFile));
 
     // The language goes only to the open item's own entry; the remembered position may name
@@ -165,8 +176,10 @@ void TMainFrm::SaveMenuClick()
         if (ListView1->topLevelItem(i)->text(kItemPath) == path)
             entry = ListView1->topLevelItem(i);
     }
-    if (entry)
-        entry->setText(kLanguage, CodeLang->currentText());
+    // An empty field would merge with its neighbour when the line is read back; the entry keeps
+    // the language it had.
+    if (entry && !language.isEmpty())
+        entry->setText(kLanguage, language);
 }
 
 void TMainFrm::SaveBtnClick()
@@ -221,8 +234,12 @@ void TMainFrm::ApplicationEvents1Idle()
     const bool hasCoffer = !ChangeCoffer->currentText().isEmpty();
     const bool itemOpen = !FileLabel->text().isEmpty();
 
+    // An open drop-down menu holds the keyboard while it is up; the editor is still the control
+    // its commands act on when it had the focus as the menu opened.
+    const bool editorFocused
+        = SourceFile->hasFocus() || (QApplication::activePopupWidget() && focusWidget() == SourceFile);
     SetEnabled({PasteBtn, PasteMenu, CutBtn, CopyBtn, FindBtn, CutMenu, CopyMenu, FindMenu},
-               SourceFile->hasFocus() && hasCoffer && itemOpen);
+               editorFocused && hasCoffer && itemOpen);
 
     SetEnabled({SaveMenu, SaveBtn, PrintMenu, PrintBtn, ExportMenu}, itemOpen);
 

@@ -123,6 +123,13 @@ void TMainFrm::DoRenameClick()
                              QStringLiteral("Invalid Name"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
+    // The field only shows a longer old title whole; what is stored keeps to the typing limit.
+    if (title.size() > kRenameLength) {
+        platform::MessageDlg(this,
+                             QStringLiteral("An item name can hold at most %1 characters.").arg(kRenameLength),
+                             QStringLiteral("Invalid Name"), platform::MsgIcon::Warning, platform::mbOK);
+        return;
+    }
     // Every entry is compared, the selected one included.
     bool taken = false;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)

@@ -52,6 +52,14 @@ void TMainFrm::InitMainFrm()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize() * 3 / 4);
 
+    // Placed before the splash, its child, creates the native window: only then is the point taken
+    // as the frame's outer corner, which is what the close stores.
+    {
+        const platform::TIniFile ini(mainsettings::SettingsFileName());
+        move(ini.ReadInteger(kSection, QStringLiteral("WinLeft"), 30),
+             ini.ReadInteger(kSection, QStringLiteral("WinTop"), 30));
+    }
+
     platform::SetScreenCursor(Qt::BusyCursor);
 
     SplashDlg = new TSplashDlg(this);
@@ -106,9 +114,6 @@ void TMainFrm::InitMainFrm()
         cofferTabPos = ini.ReadInteger(kSection, QStringLiteral("CofferTabPos"), 1);
         editorTabPos = ini.ReadInteger(kSection, QStringLiteral("EditorTabPos"), 3);
         Tools->setVisible(ini.ReadBool(kSection, QStringLiteral("VisToolbar"), true));
-        const int left = ini.ReadInteger(kSection, QStringLiteral("WinLeft"), 30);
-        const int top = ini.ReadInteger(kSection, QStringLiteral("WinTop"), 30);
-        move(left, top);
         SetLeftSide(ini.ReadInteger(kSection, QStringLiteral("LeftSide"), 200));
         toolsDock = ini.ReadInteger(kSection, QStringLiteral("ToolsDock"), 0);
         menuDock = ini.ReadInteger(kSection, QStringLiteral("MenuDock"), 0);

@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
 
 QString diskPath(const QString& storedPath)
@@ -48,6 +54,35 @@ bool createDir(const QString& path)
 bool removeDir(const QString& path)
 {
     return QDir().rmdir(diskPath(path));
+}
+
+bool openRegularFile(QFile& file, const QString& path, QString& reason)
+{
+    // Without O_NONBLOCK, opening a pipe with no writer waits for one.
+    const int fd = ::open(QFile::encodeName(diskPath(path)).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = QStringLiteral("It is not a regular file.");
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        reason = file.errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(diskPath(path)).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 QStringList listFiles(const QString& folder)

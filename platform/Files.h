@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 namespace platform {
 
 QString diskPath(const QString& storedPath);
@@ -14,6 +16,11 @@ bool deleteFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);
 bool createDir(const QString& path);
 bool removeDir(const QString& path); // only an empty folder
+// Opens a file for reading without ever waiting on it: a pipe, socket or device is refused, as
+// opening or reading one could block the program. On failure `reason` says why.
+bool openRegularFile(QFile& file, const QString& path, QString& reason);
+// Whether the path (links followed) names a regular file.
+bool isRegularFile(const QString& path);
 // Names (not paths) of the plain files directly inside a folder.
 QStringList listFiles(const QString& folder);
 

@@ -1,5 +1,5 @@
 #pragma once
-// A status bar of fixed-width text panels.
+// A status bar of text panels of fixed widths; the last one stretches to the bar's end.
 #include <QStatusBar>
 #include <vector>
 
@@ -12,7 +12,7 @@ class TdfsStatusBar : public QStatusBar {
 public:
     explicit TdfsStatusBar(QWidget* parent = nullptr);
 
-    // Adds a panel of the given width in pixels and returns its index.
+    // Adds a panel of the given width in pixels (the last panel's least width) and returns its index.
     int AddPanel(int width, const QString& text);
     int PanelCount() const { return int(m_panels.size()); }
     QString PanelText(int index) const;

@@ -130,9 +130,10 @@ TextLines splitLines(const QString& text)
 
 TextLines readTextFile(const QString& path)
 {
-    QFile file(diskPath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QFile file;
+    QString reason;
+    if (!openRegularFile(file, path, reason))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
     QString text;
     {
         QByteArray bytes = file.readAll();

@@ -7,7 +7,9 @@
 #include "platform/IniFile.h"
 #include "platform/PageControl.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -224,6 +226,26 @@ TEST_F(Startup, SplashRunsItsTextsBeforeAnythingLoads)
     EXPECT_EQ(platform::ScreenCursor(), Qt::ArrowCursor);
     EXPECT_EQ(frm->ChkParamStr->interval(), 500);
     EXPECT_TRUE(frm->ChkParamStr->isSingleShot());
+}
+
+TEST_F(Startup, SplashOutlastsAWindowManagerCloseAndEsc)
+{
+    testsupport::ModalScript modal;
+    modal.then([&](QDialog* form) {
+        auto* splash = qobject_cast<TSplashDlg*>(form);
+        splash->show();
+        EXPECT_FALSE(splash->close());
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(splash, &esc);
+        EXPECT_TRUE(splash->isVisible());
+        for (int tick = 0; tick < 3; ++tick)
+            splash->Timer1Timer();
+        EXPECT_FALSE(splash->isVisible());
+        EXPECT_TRUE(MainFrm->ChkParamStr->isActive());
+        return splash->result();
+    });
+    frm = std::make_unique<TMainFrm>();
+    EXPECT_EQ(SplashDlg->result(), QDialog::Accepted);
 }
 
 // The disk refusing the write half way (a file-size limit, in a child process) must not leave a

@@ -1,7 +1,11 @@
 #include "WorkDir.h"
 
 #include "platform/Files.h"
+#include "platform/Exceptions.h"
 #include "platform/Shell.h"
+#include "platform/TextFile.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -50,4 +54,28 @@ TEST(Shell, SplitsParametersByWindowsRules)
     };
     for (const auto& [params, args] : cases)
         EXPECT_EQ(SplitCommandLine(params), args) << params.toStdString();
+}
+
+TEST(Files, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe)
+{
+    testsupport::TempWorkDir dir;
+    dir.write("plain.txt", "text");
+    dir.mkdir("folder");
+    const QString fifo = dir.mkfifo("pipe.txt");
+    const testsupport::PipeRelease release(fifo);
+    const struct {
+        const char* path;
+        bool opens;
+    } cases[] = {{"plain.txt", true}, {"pipe.txt", false}, {"/dev/zero", false}, {"folder", false}, {"missing", false}};
+    for (const auto& c : cases) {
+        QFile file;
+        QString reason;
+        EXPECT_EQ(openRegularFile(file, c.path, reason), c.opens) << c.path;
+        EXPECT_EQ(isRegularFile(c.path), c.opens) << c.path;
+        EXPECT_EQ(reason.isEmpty(), c.opens) << c.path;
+        if (c.opens) {
+            EXPECT_EQ(file.readAll(), "text");
+        }
+    }
+    EXPECT_THROW(readTextFile("pipe.txt"), EFileError);
 }

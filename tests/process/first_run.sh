@@ -2,6 +2,8 @@
 # Starts snippary in an empty working folder, closes its main window through the window manager
 # (so the normal shut-down runs) and checks the files it leaves behind.
 set -euo pipefail
+# A real display: the offscreen platform of the in-process tests must not carry over.
+unset QT_QPA_PLATFORM
 exe=$1
 . "$2"
 work=$(mktemp -d)

@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 TempWorkDir::TempWorkDir(const QString& exeName) : m_previous(QDir::currentPath())
@@ -62,6 +67,37 @@ void TempWorkDir::mkdir(const QString& relative) const
 void TempWorkDir::makeReadOnly(const QString& relative) const
 {
     QFile::setPermissions(file(relative), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+QString TempWorkDir::mkfifo(const QString& relative) const
+{
+    const QString full = file(relative);
+    QDir().mkpath(QFileInfo(full).path());
+    EXPECT_EQ(::mkfifo(QFile::encodeName(full).constData(), 0644), 0) << relative.toStdString();
+    return full;
+}
+
+PipeRelease::PipeRelease(const QString& fifoPath)
+{
+    const QByteArray path = QFile::encodeName(fifoPath);
+    m_thread = std::thread([this, path] {
+        while (!m_stop) {
+            // A non-blocking open for writing succeeds only while a reader has the pipe open;
+            // closing it again gives that reader its end of file.
+            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+                m_released = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+}
+
+PipeRelease::~PipeRelease()
+{
+    m_stop = true;
+    m_thread.join();
 }
 
 } // namespace testsupport

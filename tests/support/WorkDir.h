@@ -5,6 +5,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
 namespace testsupport {
 
 class TempWorkDir {
@@ -26,10 +29,30 @@ public:
     // Marks a file read-only (the owner write bit), which the program honours even as root.
     void makeReadOnly(const QString& relative) const;
 
+    // Makes a named pipe (FIFO) in the folder; returns its full path.
+    QString mkfifo(const QString& relative) const;
+
 private:
     QTemporaryDir m_dir;
     QString m_previous;
     QString m_exe;
+};
+
+// While it lives, a reader that opened the pipe is let go at once with an empty read, so code that
+// waits on a pipe fails its test instead of hanging it.
+class PipeRelease {
+public:
+    explicit PipeRelease(const QString& fifoPath);
+    ~PipeRelease();
+    PipeRelease(const PipeRelease&) = delete;
+    PipeRelease& operator=(const PipeRelease&) = delete;
+    // Whether some reader opened the pipe.
+    bool released() const { return m_released; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_released{false};
+    std::thread m_thread;
 };
 
 } // namespace testsupport

@@ -171,6 +171,25 @@ TEST_F(AddDlgTest, TheFieldThatBreaksTheLineIsNamed)
     EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("The Date field"))) << messages.last().text.toStdString();
 }
 
+TEST_F(AddDlgTest, ACofferNameTheIndexCannotCarryTakesNoItem)
+{
+    WriteCoffer();
+    dir.write(QStringLiteral("coffers.lst"), "a~~b\r\n");
+    dir.write(QStringLiteral("a~~b.cdb"), "");
+    Start();
+    MessageScript messages;
+    messages.answer(platform::mbOK);
+    RunAdd([&](TAddDlg* dlg) {
+        Fill(dlg);
+        dlg->Button1Click();
+        EXPECT_EQ(dlg->result(), 0);
+    });
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Invalid Name"));
+    EXPECT_EQ(dir.read(QStringLiteral("a~~b.cdb")), QByteArray());
+    EXPECT_FALSE(dir.exists(QStringLiteral("coffers/a~~b/Quick sort.cci")));
+}
+
 TEST_F(AddDlgTest, LeadingBlankAndALoneLineBreakAreContent)
 {
     WriteCoffer();

@@ -113,6 +113,27 @@ TEST_F(AddFromFileTest, BinaryIsRefusedBeforeTheCofferChecks)
     EXPECT_EQ(messages.last().caption, QStringLiteral("Create Coffer"));
 }
 
+TEST_F(AddFromFileTest, APipeIsRefusedWithoutWaitingOnIt)
+{
+    WriteCoffer();
+    dir.mkdir(QStringLiteral("src"));
+    const PipeRelease release(dir.mkfifo(QStringLiteral("src/pipe.txt")));
+    Start();
+    for (int source = 0; source < 2; ++source) {
+        SCOPED_TRACE(source == 0 ? "open dialog" : "file browser");
+        MessageScript messages;
+        messages.answer(platform::mbOK);
+        if (source == 0)
+            AddFromFile(QStringLiteral("src/pipe.txt"));
+        else
+            DoubleClick(QStringLiteral("src/pipe.txt"));
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().text,
+                  QStringLiteral("pipe.txt is not a regular file and cannot be processed by Snippary."));
+        EXPECT_EQ(messages.last().caption, QStringLiteral("Cannot Process"));
+    }
+}
+
 TEST_F(AddFromFileTest, ADoubleClickInTheBrowserOpensTheDialog)
 {
     WriteCoffer();

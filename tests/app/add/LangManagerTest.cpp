@@ -68,6 +68,22 @@ TEST_F(LangManagerTest, LoadsSortedAndDoneWritesTheListAsShown)
     EXPECT_EQ(dir.read(QStringLiteral("codelangs.lst")), QByteArray("basic\r\nC\r\nC\r\npascal\r\n"));
 }
 
+TEST_F(LangManagerTest, AWindowManagerCloseIsDone)
+{
+    dir.write(QStringLiteral("codelangs.lst"), "C\r\n");
+    Start();
+    RunManager([&](TLangManager* dlg) {
+        dlg->show();
+        dlg->NewLang->setText(QStringLiteral("Ada"));
+        dlg->Button1Click();
+        // What the close box and Alt+F4 send.
+        EXPECT_TRUE(dlg->close());
+        EXPECT_FALSE(dlg->isVisible());
+    });
+    EXPECT_EQ(dir.read(QStringLiteral("codelangs.lst")), QByteArray("Ada\r\nC\r\n"));
+    EXPECT_EQ(frm->CodeLang->count(), 2);
+}
+
 TEST_F(LangManagerTest, AddEditAndRemove)
 {
     dir.write(QStringLiteral("codelangs.lst"), "C\r\nPascal\r\n");

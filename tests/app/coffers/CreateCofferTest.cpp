@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         CreateCase{"Separator", "a/b", "a/b", false, "Invalid Name", {}},
         CreateCase{"Backslash", "..\\up", "..\\up", false, "Invalid Name", {}},
         CreateCase{"ParentFolder", "..", "..", false, "Invalid Name", {}},
-        CreateCase{"ControlCharacter", "a\nb", "a\nb", false, "Invalid Name", {}}),
+        CreateCase{"ControlCharacter", "a\nb", "a\nb", false, "Invalid Name", {}},
+        CreateCase{"IndexFieldSeparator", "a~~b", "a~~b", false, "Invalid Name", {}}),
     [](const testing::TestParamInfo<CreateCase>& info) { return std::string(info.param.label); });
 
 TEST_F(CofferCreation, DuplicateMessageNamesTheNameAsTyped)

@@ -4,7 +4,9 @@
 #include "platform/Docks.h"
 #include "platform/StatusBar.h"
 
+#include <QClipboard>
 #include <QEventLoop>
+#include <QToolButton>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -133,6 +135,39 @@ TEST_F(Idle, FocusInTheEditorIsSeenOnlyWithACofferAndAnOpenItem)
     FocusEditor();
     frm->ApplicationEvents1Idle();
     EXPECT_TRUE(frm->CutBtn->isEnabled());
+}
+
+TEST_F(Idle, TheEditMenuOpenedFromTheMenuBarActsOnTheEditor)
+{
+    Start();
+    Open(0);
+    FocusEditor();
+    frm->SourceFile->selectAll();
+    auto* editButton = qobject_cast<QToolButton*>(frm->Menu->widgetForAction(frm->TBSubmenuItem3->menuAction()));
+    ASSERT_NE(editButton, nullptr);
+    bool shown = false;
+    QStringList enabled;
+    // Runs inside the menu's own loop, while it is up.
+    QTimer::singleShot(0, frm.get(), [&] {
+        shown = frm->TBSubmenuItem3->isVisible();
+        // Some window managers hand the keyboard to the open menu.
+        frm->TBSubmenuItem3->setFocus(Qt::PopupFocusReason);
+        frm->ApplicationEvents1Idle();
+        for (QAction* a : {frm->CutMenu, frm->CopyMenu, frm->PasteMenu, frm->FindMenu})
+            if (a->isEnabled())
+                enabled << a->objectName();
+        frm->CopyMenu->trigger();
+        frm->TBSubmenuItem3->close();
+    });
+    const QPoint at = editButton->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, editButton->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(editButton, &press);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(enabled, (QStringList{"CutMenu", "CopyMenu", "PasteMenu", "FindMenu"}));
+    EXPECT_EQ(QApplication::clipboard()->text(), "int a;\nint b;");
+    EXPECT_EQ(frm->focusWidget(), frm->SourceFile);
 }
 
 TEST_F(Idle, RearrangeModeOutlivesItsDisabledCommands)

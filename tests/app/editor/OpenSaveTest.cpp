@@ -130,6 +130,20 @@ TEST_F(Opening, AMissingFileRemovesTheEntryWithoutAQuestion)
     EXPECT_EQ(dir.read("coffers/Tools/Alpha.cci"), "Alpha, edited");
 }
 
+TEST_F(Opening, AnItemFileThatIsAPipeFailsAtOnce)
+{
+    QFile::remove(dir.file("coffers/Tools/Beta.cci"));
+    const testsupport::PipeRelease release(dir.mkfifo("coffers/Tools/Beta.cci"));
+    Start();
+    MessageScript messages;
+    messages.answer(platform::mbOK);
+    Open(1);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Cannot Load File");
+    EXPECT_EQ(Entries().size(), 2);
+    EXPECT_TRUE(frm->FileLabel->text().isEmpty());
+}
+
 TEST_F(Opening, AFailedFirstOpenLeavesNothingToSave)
 {
     QFile::remove(dir.file("coffers/Tools/Alpha.cci"));
@@ -248,6 +262,28 @@ TEST_F(Saving, LanguageGoesOnlyToTheOpenItemsEntry)
     frm->SaveMenu->trigger();
     EXPECT_EQ(Entries(), (QStringList{"Gamma~Gil~Cobol~7/4/99~coffers\\Tools\\Gamma.cci"}));
     EXPECT_EQ(dir.read("coffers/Tools/Beta.cci"), "x");
+}
+
+TEST_F(Saving, ALanguageTheIndexCannotCarryIsRefusedAndAnEmptyOneShiftsNothing)
+{
+    Start();
+    Open(1);
+    for (const QString language : {"C~x", "C\nx"}) {
+        frm->CodeLang->setEditText(language);
+        frm->SourceFile->setPlainText("changed");
+        testsupport::MessageScript messages;
+        messages.answer(platform::mbOK);
+        frm->SaveMenu->trigger();
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().caption, "Invalid Field");
+        EXPECT_EQ(dir.read("coffers/Tools/Beta.cci"), "begin\r\nend.\r\n");
+        EXPECT_EQ(Entries().at(1), "Beta~Bob~Pascal~1/2/02~coffers\\Tools\\Beta.cci");
+    }
+    frm->CodeLang->setEditText("");
+    frm->SaveMenu->trigger();
+    EXPECT_EQ(dir.read("coffers/Tools/Beta.cci"), "changed");
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(dir.read("Tools.cdb"), kToolsIndex);
 }
 
 TEST_F(Saving, AFailedWriteLeavesTheLanguageAsItWas)

@@ -44,6 +44,27 @@ TEST_F(Rename, LongerTitleFromTheAddDialogIsShownWhole)
     EXPECT_EQ(frm->RenameIt->maxLength(), 30);
 }
 
+TEST_F(Rename, StoresAtMostThirtyCharactersWhateverTheOldTitle)
+{
+    frm->ListView1->topLevelItem(0)->setText(0, QString(45, QLatin1Char('L')));
+    frm->SaveCofferIndex();
+    const QByteArray before = Index();
+    for (const int length : {45, 31}) {
+        OpenBar(0, QString(length, QLatin1Char('M')));
+        MessageScript boxes;
+        boxes.answer(platform::mbOK);
+        frm->DoRenameClick();
+        ASSERT_EQ(boxes.count(), 1) << length;
+        EXPECT_EQ(boxes.last().caption, "Invalid Name");
+        EXPECT_TRUE(BarOpen());
+        EXPECT_EQ(Index(), before);
+        frm->SpeedButton4Click();
+    }
+    OpenBar(0, QString(30, QLatin1Char('M')));
+    frm->DoRenameClick();
+    EXPECT_EQ(Titles().first(), QString(30, QLatin1Char('M')));
+}
+
 TEST_F(Rename, DuplicateTitlesAreRefusedAndTheBarStaysOpen)
 {
     for (const QString typed : {"B", "b", "C", "d"}) {

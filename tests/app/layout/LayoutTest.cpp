@@ -112,6 +112,8 @@ TEST_F(Layout, CommandTable)
                                     "FocusCoffer FocusBrowser RearangeBtn | TBItem15 | TBItem16");
     EXPECT_EQ(Contents(frm->PopupMenu1), "NewItem1 RenameCI DeleteCI N1 RearangePopup");
     EXPECT_TRUE(frm->N1->isSeparator());
+    // A separator with a caption is drawn with it beside the line.
+    EXPECT_TRUE(frm->N1->text().isEmpty());
 
     // The menu bar: one drop-down button per submenu, in order.
     QStringList submenus;
@@ -180,7 +182,10 @@ TEST_F(Layout, PagesTextsAndLinks)
     EXPECT_EQ(frm->StatusBar->PanelCount(), 2);
     EXPECT_EQ(frm->StatusBar->PanelText(0), " Snippary");
     EXPECT_EQ(frm->StatusBar->PanelWidth(0), 90);
-    EXPECT_EQ(frm->StatusBar->PanelWidth(1), 300);
+    EXPECT_GE(frm->StatusBar->PanelWidth(1), 300);
+    // The last panel reaches to the bar's end, its size grip aside.
+    QCoreApplication::processEvents();
+    EXPECT_GT(frm->StatusBar->PanelWidth(0) + frm->StatusBar->PanelWidth(1), frm->StatusBar->width() - 40);
 
     // The links and their pictures point with the hand, and every picture is drawn.
     for (const QLabel* link : {frm->Label8, frm->Image2, frm->Label10, frm->Image4, frm->Label12, frm->Image6}) {
