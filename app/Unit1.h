@@ -8,6 +8,7 @@
 //   Unit1Items.cpp    renaming, deleting and rearranging entries
 //   Unit1Coffers.cpp  creating, switching and removing coffers
 //   Unit1Add.cpp      adding items; the language manager command
+//   Unit1Help.cpp     the Help commands: help notice, about box, feedback wizard, updater
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
@@ -106,6 +107,8 @@ public:
     void ChkUpdateClick();
     void TBItem8Click();
     void TBItem13Click();
+    // The whole answer to a help request: a notice that no help exists yet.
+    void ShowHelpNotice();
 
     // --- Components without a window ---
     platform::TApplicationEvents* ApplicationEvents1 = nullptr;
@@ -127,6 +130,7 @@ private:
     void ConnectItemHandlers();
     void ConnectCofferHandlers();
     void ConnectAddHandlers();
+    void ConnectHelpHandlers();
 };
 
 extern TMainFrm* MainFrm;
