@@ -86,6 +86,7 @@ TFeedbackFrm::TFeedbackFrm(QWidget* owner) : QDialog(owner)
 
     RequestFinished = false;
     Pages->setCurrentIndex(0);
+    Next->setFocus();
 
     const platform::TIniFile ini(FeedbackSettingsFileName());
     Name->setText(ini.ReadString(kForm, QStringLiteral("Name"), QString()));
