@@ -222,3 +222,15 @@ TEST_F(Wizard, AFailedSettingsWriteKeepsTheFileAndTheFormOpen)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(dir.read("snippary.ini"), kStored);
 }
+
+TEST_F(Wizard, TheWindowManagersCloseAfterTheSendIsTheCloseButton)
+{
+    Open();
+    form->Name->setText("Ann");
+    form->Pages->setCurrentIndex(3);
+    form->Next->hide();
+    form->CloseBtn->show();
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(dir.read("snippary.ini").startsWith("[Form]\r\nName=Ann\r\n"));
+}
