@@ -150,8 +150,9 @@ TEST_P(SendThroughProxy, TheRequestLineHoldsTheWholeUrlAndCredentialsAreMasked)
 
     const QString shown = form->DisplayMemo->toPlainText();
     EXPECT_EQ(shown.contains("cmd > Proxy-Authorization: Basic ********\n"), !c.authorization.isEmpty());
-    if (!c.authorization.isEmpty())
+    if (!c.authorization.isEmpty()) {
         EXPECT_FALSE(shown.contains(QString::fromLatin1(c.authorization)));
+    }
     EXPECT_EQ(form->Status->text(), "Finished.");
 }
 
@@ -200,14 +201,16 @@ TEST_P(SendFails, FailureLinesAndTheOldReplyStaysUnshown)
     EXPECT_EQ(last[0] == "RequestDone Error = 0", !c.localFailure) << last[0].toStdString();
     EXPECT_EQ(last[1], "POST Failed !");
     EXPECT_EQ(last[2], "StatusCode   = " + QString::number(c.status));
-    if (c.reason.isEmpty())
+    if (c.reason.isEmpty()) {
         EXPECT_GT(last[3].size(), QString("ReasonPhrase = ").size()) << last[3].toStdString();
-    else
+    } else {
         EXPECT_EQ(last[3], "ReasonPhrase = " + c.reason);
+    }
     EXPECT_EQ(form->Status->text(), "Failed.");
     EXPECT_TRUE(form->Doc->toPlainText().isEmpty());
-    if (c.localFailure)
+    if (c.localFailure) {
         EXPECT_EQ(dir.read("server.pl"), "an older reply\r\n");
+    }
     EXPECT_TRUE(form->RequestFinished);
     EXPECT_TRUE(form->CloseBtn->isVisible());
 }
