@@ -1,10 +1,13 @@
 #include "Forms.h"
 
+#include "About.h"
 #include "Add.h"
 #include "Languages.h"
 #include "Newcoffer.h"
 #include "Removec.h"
+#include "Showsplash.h"
 #include "Unit1.h"
+#include "feedback/Feedback.h"
 
 #include "platform/Application.h"
 
@@ -28,8 +31,12 @@ void CreateForms(platform::TApplication& /*app*/)
     new TMainFrm();
     createForm(AddDlg);
     createForm(NewCofferDlg);
+
+    createForm(AboutDlg);
     createForm(RemoveCofferDlg);
     createForm(LangManager);
+    createForm(ShowMySplash);
+    createForm(FeedbackFrm);
 }
 
 void DestroyForms()

@@ -105,6 +105,7 @@ void TMainFrm::ConnectHandlers()
     ConnectCofferHandlers();
     ConnectAddHandlers();
     ConnectPrintHandlers();
+    ConnectHelpHandlers();
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event)

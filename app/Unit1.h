@@ -9,6 +9,7 @@
 //   Unit1Coffers.cpp  creating, switching and removing coffers
 //   Unit1Add.cpp      adding items; the language manager command
 //   Unit1Print.cpp    printing, export and find
+//   Unit1Help.cpp     the Help commands: help notice, about box, feedback wizard, updater
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
@@ -117,6 +118,8 @@ public:
     void ChkUpdateClick();
     void TBItem8Click();
     void TBItem13Click();
+    // The whole answer to a help request: a notice that no help exists yet.
+    void ShowHelpNotice();
 
     // --- Components without a window ---
     platform::TApplicationEvents* ApplicationEvents1 = nullptr;
@@ -140,6 +143,7 @@ private:
     void ConnectCofferHandlers();
     void ConnectAddHandlers();
     void ConnectPrintHandlers();
+    void ConnectHelpHandlers();
 };
 
 extern TMainFrm* MainFrm;
