@@ -84,12 +84,24 @@ void TMainFrm::RebuildCofferData()
     QStringList lines;
     const int count = ListView1->topLevelItemCount();
     lines.reserve(count);
+    // Each line is built in one allocation: with 100,000 entries the temporaries of a chain of
+    // "+" were most of the shut-down's time.
+    QString fields[kSubItems + 1];
     for (int i = 0; i < count; ++i) {
         const QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        QString line = item->text(0);
-        for (int s = 1; s <= kSubItems; ++s)
-            line += kFieldSeparator + item->text(s);
-        lines.append(line);
+        qsizetype size = kSubItems;
+        for (int s = 0; s <= kSubItems; ++s) {
+            fields[s] = item->text(s);
+            size += fields[s].size();
+        }
+        QString line;
+        line.reserve(size);
+        line.append(fields[0]);
+        for (int s = 1; s <= kSubItems; ++s) {
+            line.append(QLatin1Char('~'));
+            line.append(fields[s]);
+        }
+        lines.append(std::move(line));
     }
     csData->SetLines(lines);
 }
