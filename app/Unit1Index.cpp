@@ -81,15 +81,27 @@ void TMainFrm::LoadCofferData(const QString& path)
 
 void TMainFrm::RebuildCofferData()
 {
+    // A line that reads as csData already holds it keeps that string: with 100,000 entries, new
+    // strings for lines nobody changed were most of the shut-down's time.
+    const QStringList& old = csData->Lines();
     QStringList lines;
     const int count = ListView1->topLevelItemCount();
     lines.reserve(count);
+    QString line;
     for (int i = 0; i < count; ++i) {
         const QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        QString line = item->text(0);
-        for (int s = 1; s <= kSubItems; ++s)
-            line += kFieldSeparator + item->text(s);
-        lines.append(line);
+        const auto* entry = item->type() == QTreeWidgetItem::UserType ? static_cast<const platform::TListItem*>(item)
+                                                                       : nullptr;
+        line.resize(0);
+        line.append(item->text(0));
+        for (int s = 1; s <= kSubItems; ++s) {
+            line.append(kFieldSeparator);
+            line.append(entry ? entry->SubItem(s) : item->text(s));
+        }
+        if (i < old.size() && old.at(i) == line)
+            lines.append(old.at(i));
+        else
+            lines.append(QString(line.constData(), line.size()));
     }
     csData->SetLines(lines);
 }

@@ -161,7 +161,8 @@ void TMainFrm::FormClose()
     platform::saveStrings(QStringLiteral("coffers.lst"), coffers);
 
     {
-        platform::TIniFile ini(mainsettings::SettingsFileName());
+        // One replace for the ten keys: a replace per key cost more than the whole index.
+        platform::TIniFile ini(mainsettings::SettingsFileName(), platform::TIniFile::Deferred);
         ini.WriteBool(kSection, QStringLiteral("VisToolbar"), Tools->isVisibleTo(this));
         ini.WriteInteger(kSection, QStringLiteral("WinLeft"), x());
         ini.WriteInteger(kSection, QStringLiteral("WinTop"), y());
@@ -172,6 +173,7 @@ void TMainFrm::FormClose()
         ini.WriteInteger(kSection, QStringLiteral("ToolsDockPos"), Tools->DockPos());
         ini.WriteInteger(kSection, QStringLiteral("MenuDockRow"), Menu->DockRow());
         ini.WriteInteger(kSection, QStringLiteral("MenuDockPos"), Menu->DockPos());
+        ini.UpdateFile();
     }
 
     TabPages->setCurrentWidget(BrowserTab);

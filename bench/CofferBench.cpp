@@ -1,6 +1,7 @@
 // Loading a large coffer: LoadCofferData beside a plain read-and-split of the same file, the main
-// window's start-up work after the splash, and (with --peak-memory) the peak memory of a 100,000
-// item coffer. Run through bench/run-coffer-bench.sh.
+// window's start-up work after the splash, the shut-down with 100,000 items beside a plain atomic
+// write of the same index bytes, and (with --peak-memory) the peak memory of a 100,000 item
+// coffer. Run through bench/run-coffer-bench.sh.
 #include "Splash.h"
 #include "Unit1.h"
 
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -104,6 +106,37 @@ void BM_StartupAfterSplash10k(benchmark::State& state)
     QFile::remove(QStringLiteral("coffers.lst"));
 }
 
+void BM_PlainAtomicWrite(benchmark::State& state)
+{
+    QFile in(QDir(g_dir->path()).filePath(QStringLiteral("Big.cdb")));
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    const QString target = QDir(g_dir->path()).filePath(QStringLiteral("Plain.cdb"));
+    for (auto _ : state) {
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            state.SkipWithError("write failed");
+    }
+}
+
+void BM_FormClose100k(benchmark::State& state)
+{
+    { std::ofstream(QDir(g_dir->path()).filePath("coffers.lst").toStdString()) << "Big\r\n"; }
+    auto frm = startMainFrm();
+    frm->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        frm->FormClose();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        frm->TabPages->setCurrentWidget(frm->CofferTab);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = frm->ListView1->topLevelItemCount();
+    QFile::remove(QStringLiteral("coffers.lst"));
+}
+
 long peakKiB()
 {
     std::ifstream status("/proc/self/status");
@@ -118,6 +151,8 @@ long peakKiB()
 
 BENCHMARK(BM_PlainReadAndSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCofferData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainAtomicWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormClose100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupAfterSplash10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)

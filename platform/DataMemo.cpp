@@ -33,7 +33,7 @@ void TDataMemo::SetLines(const QStringList& lines)
 
 void TDataMemo::SaveToFile(const QString& path) const
 {
-    saveMemoText(path, Text());
+    saveMemoText(path, m_text.lines, m_text.endsWithBreak);
 }
 
 } // namespace platform

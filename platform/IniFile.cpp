@@ -33,7 +33,7 @@ bool keyOf(const QString& line, QString& key, QString& value)
 
 } // namespace
 
-TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName)
+TIniFile::TIniFile(const QString& fileName, Mode mode) : m_fileName(fileName), m_deferred(mode == Deferred)
 {
     try {
         const TextLines text = readTextFile(fileName);
@@ -43,25 +43,25 @@ TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName)
     }
 }
 
-qsizetype TIniFile::findSection(const QString& section) const
+qsizetype TIniFile::findSection(const std::vector<QString>& lines, const QString& section)
 {
     QString name;
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        if (sectionName(m_lines[i], name) && name.compare(section, Qt::CaseInsensitive) == 0)
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (sectionName(lines[i], name) && name.compare(section, Qt::CaseInsensitive) == 0)
             return qsizetype(i);
     return -1;
 }
 
-qsizetype TIniFile::findKey(const QString& section, const QString& key) const
+qsizetype TIniFile::findKey(const std::vector<QString>& lines, const QString& section, const QString& key)
 {
-    const qsizetype s = findSection(section);
+    const qsizetype s = findSection(lines, section);
     if (s < 0)
         return -1;
     QString name, k, v;
-    for (size_t i = size_t(s) + 1; i < m_lines.size(); ++i) {
-        if (sectionName(m_lines[i], name))
+    for (size_t i = size_t(s) + 1; i < lines.size(); ++i) {
+        if (sectionName(lines[i], name))
             break;
-        if (keyOf(m_lines[i], k, v) && k.compare(key, Qt::CaseInsensitive) == 0)
+        if (keyOf(lines[i], k, v) && k.compare(key, Qt::CaseInsensitive) == 0)
             return qsizetype(i);
     }
     return -1;
@@ -69,17 +69,17 @@ qsizetype TIniFile::findKey(const QString& section, const QString& key) const
 
 bool TIniFile::SectionExists(const QString& section) const
 {
-    return findSection(section) >= 0;
+    return findSection(m_lines, section) >= 0;
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const
 {
-    return findKey(section, key) >= 0;
+    return findKey(m_lines, section, key) >= 0;
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
-    const qsizetype i = findKey(section, key);
+    const qsizetype i = findKey(m_lines, section, key);
     if (i < 0)
         return def;
     QString k, v;
@@ -116,28 +116,47 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    std::vector<QString> lines = m_lines;
-    const QString entry = key + QLatin1Char('=') + value;
-    const qsizetype k = findKey(section, key);
-    if (k >= 0) {
-        lines[size_t(k)] = entry;
-    } else {
-        const qsizetype s = findSection(section);
-        if (s < 0) {
-            lines.push_back(QLatin1Char('[') + section + QLatin1Char(']'));
-            lines.push_back(entry);
-        } else {
-            // After the section's last non-blank line.
-            size_t at = size_t(s) + 1;
-            QString name;
-            for (size_t i = at; i < lines.size() && !sectionName(lines[i], name); ++i)
-                if (!lines[i].trimmed().isEmpty())
-                    at = i + 1;
-            lines.insert(lines.begin() + qsizetype(at), entry);
-        }
+    if (m_deferred) {
+        SetValue(m_lines, section, key, value);
+        m_pending = true;
+        return;
     }
+    std::vector<QString> lines = m_lines;
+    SetValue(lines, section, key, value);
     saveStrings(m_fileName, QStringList(lines.begin(), lines.end()));
     m_lines = std::move(lines);
+}
+
+void TIniFile::UpdateFile()
+{
+    if (!m_pending)
+        return;
+    saveStrings(m_fileName, QStringList(m_lines.begin(), m_lines.end()));
+    m_pending = false;
+}
+
+void TIniFile::SetValue(std::vector<QString>& lines, const QString& section, const QString& key,
+                        const QString& value)
+{
+    const QString entry = key + QLatin1Char('=') + value;
+    const qsizetype k = findKey(lines, section, key);
+    if (k >= 0) {
+        lines[size_t(k)] = entry;
+        return;
+    }
+    const qsizetype s = findSection(lines, section);
+    if (s < 0) {
+        lines.push_back(QLatin1Char('[') + section + QLatin1Char(']'));
+        lines.push_back(entry);
+        return;
+    }
+    // After the section's last non-blank line.
+    size_t at = size_t(s) + 1;
+    QString name;
+    for (size_t i = at; i < lines.size() && !sectionName(lines[i], name); ++i)
+        if (!lines[i].trimmed().isEmpty())
+            at = i + 1;
+    lines.insert(lines.begin() + qsizetype(at), entry);
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value)

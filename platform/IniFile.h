@@ -10,7 +10,10 @@ namespace platform {
 
 class TIniFile {
 public:
-    explicit TIniFile(const QString& fileName);
+    // Immediate: each write replaces the file at once. Deferred: writes stay in memory until
+    // UpdateFile, so a run of writes costs one replace and reaches the disk whole or not at all.
+    enum Mode { Immediate, Deferred };
+    explicit TIniFile(const QString& fileName, Mode mode = Immediate);
 
     const QString& FileName() const { return m_fileName; }
 
@@ -20,10 +23,13 @@ public:
     // True for any non-zero integer.
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
-    // Each write goes to disk at once; a failure throws EFileError and leaves the file as it was.
+    // Each write goes to disk at once (unless deferred); a failure throws EFileError and leaves the
+    // file as it was.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
+    // Deferred mode: writes the file once, with every value written so far; nothing when none was.
+    void UpdateFile();
 
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
@@ -35,9 +41,13 @@ private:
     // The raw lines, kept so comments and foreign sections survive a rewrite.
     std::vector<QString> m_lines;
     QString m_fileName;
+    bool m_deferred = false;
+    bool m_pending = false;
 
-    qsizetype findSection(const QString& section) const;
-    qsizetype findKey(const QString& section, const QString& key) const;
+    static qsizetype findSection(const std::vector<QString>& lines, const QString& section);
+    static qsizetype findKey(const std::vector<QString>& lines, const QString& section, const QString& key);
+    static void SetValue(std::vector<QString>& lines, const QString& section, const QString& key,
+                         const QString& value);
 };
 
 } // namespace platform

@@ -15,6 +15,8 @@ public:
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant& value) override;
     QTreeWidgetItem* clone() const override;
+    // Sub-item 1..kSubItems without a QVariant on the way: the index rebuild reads every one.
+    const QString& SubItem(int column) const { return m_subItems[column - 1]; }
 
 private:
     static bool isSubItem(int column, int role);

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <functional>
 
 namespace platform {
 
@@ -164,14 +165,65 @@ void saveStrings(const QString& path, const QStringList& lines)
 
 void saveMemoText(const QString& path, const QString& text)
 {
-    QString crlf = text;
-    crlf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    crlf.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    writeFileAtomically(path, withBomOf(path, encodeText(crlf)));
+    saveMemoText(path, QStringList(text), false);
+}
+
+void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak)
+{
+    writeFileAtomically(path, [&](const std::function<bool(const QByteArray&)>& writeOut) {
+        // Only the first piece can carry the old file's BOM.
+        bool first = true;
+        const auto write = [&](const QByteArray& bytes) {
+            if (!first)
+                return writeOut(bytes);
+            first = false;
+            return writeOut(withBomOf(path, bytes));
+        };
+        // CR LF, a lone CR and a lone LF each become CR LF. The text goes out in pieces as it is
+        // converted: a large index is never held whole a second and third time.
+        constexpr qsizetype kPiece = 1 << 15;
+        QString piece;
+        piece.reserve(kPiece + 2);
+        bool afterCr = false;
+        const auto put = [&](QStringView text) {
+            qsizetype start = 0;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar c = text[i];
+                if (c != u'\r' && c != u'\n')
+                    continue;
+                piece.append(text.mid(start, i - start));
+                if (c == u'\r' || start < i || !afterCr)
+                    piece.append(QLatin1String("\r\n"));
+                afterCr = c == u'\r';
+                start = i + 1;
+            }
+            if (start < text.size()) {
+                piece.append(text.mid(start));
+                afterCr = false;
+            }
+            if (piece.size() < kPiece)
+                return true;
+            const bool ok = write(encodeText(piece));
+            piece.resize(0);
+            return ok;
+        };
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if ((i > 0 && !put(u"\n")) || !put(lines.at(i)))
+                return false;
+        }
+        if (endsWithBreak && !lines.isEmpty() && !put(u"\n"))
+            return false;
+        return piece.isEmpty() || write(encodeText(piece));
+    });
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    writeFileAtomically(path, [&](const std::function<bool(const QByteArray&)>& write) { return write(bytes); });
+}
+
+void writeFileAtomically(const QString& path,
+                         const std::function<bool(const std::function<bool(const QByteArray&)>&)>& produce)
 {
     const QString onDisk = diskPath(path);
     const auto fail = [&](const QString& why) {
@@ -188,14 +240,23 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
         fail(file.errorString());
     // QSaveFile::commit() alone may report success after a short write, so every step is checked.
     // A short write carries no reason; writing the rest again makes the system give it.
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const QString why = file.errorString();
-            file.cancelWriting();
-            fail(why);
+    QString why;
+    const auto write = [&](const QByteArray& bytes) {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0) {
+                why = file.errorString();
+                return false;
+            }
+            done += n;
         }
-        done += n;
+        return true;
+    };
+    if (!produce(write) || !file.flush()) {
+        if (why.isEmpty())
+            why = file.errorString();
+        file.cancelWriting();
+        fail(why);
     }
     if (!file.commit())
         fail(file.errorString());

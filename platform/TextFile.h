@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform {
 
@@ -34,7 +35,13 @@ QStringList loadStrings(const QString& path);
 void saveStrings(const QString& path, const QStringList& lines);
 // Writes a memo's text exactly, each '\n' as CR LF.
 void saveMemoText(const QString& path, const QString& text);
+// The same for the memo text of these lines (TextLines::memoText), without building it first.
+void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak);
 // Replaces the file with these bytes, or leaves it untouched and throws.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+// The same for bytes handed over in pieces: produce calls write for each piece and returns false
+// as soon as a write fails (or it cannot go on).
+void writeFileAtomically(const QString& path,
+                         const std::function<bool(const std::function<bool(const QByteArray&)>&)>& produce);
 
 } // namespace platform

@@ -55,3 +55,27 @@ TEST(IniFile, FailedWriteThrowsAndKeepsTheFile)
     EXPECT_EQ(dir.read("r.ini"), QByteArray("[Settings]\r\nWinTop=1\r\n"));
     EXPECT_EQ(ini.ReadInteger("Settings", "WinTop", 0), 1);
 }
+
+TEST(IniFile, DeferredWritesReachTheDiskTogetherAtUpdate)
+{
+    TempWorkDir dir;
+    dir.write("d.ini", "; kept\r\n[Settings]\r\nWinTop=1\r\n");
+    TIniFile ini("d.ini", TIniFile::Deferred);
+    ini.WriteInteger("Settings", "WinTop", 7);
+    ini.WriteBool("Settings", "VisToolbar", true);
+    ini.WriteString("Form", "Name", "Ann");
+    EXPECT_EQ(dir.read("d.ini"), QByteArray("; kept\r\n[Settings]\r\nWinTop=1\r\n"));
+    EXPECT_EQ(ini.ReadInteger("Settings", "WinTop", 0), 7);
+    ini.UpdateFile();
+    EXPECT_EQ(dir.read("d.ini"), QByteArray("; kept\r\n[Settings]\r\nWinTop=7\r\nVisToolbar=1\r\n[Form]\r\nName=Ann\r\n"));
+
+    // Without a write there is nothing to update: a missing file stays missing.
+    TIniFile("none.ini", TIniFile::Deferred).UpdateFile();
+    EXPECT_FALSE(dir.exists("none.ini"));
+
+    dir.makeReadOnly("d.ini");
+    TIniFile locked("d.ini", TIniFile::Deferred);
+    locked.WriteInteger("Settings", "WinTop", 8);
+    EXPECT_THROW(locked.UpdateFile(), platform::EFileError);
+    EXPECT_EQ(dir.read("d.ini"), QByteArray("; kept\r\n[Settings]\r\nWinTop=7\r\nVisToolbar=1\r\n[Form]\r\nName=Ann\r\n"));
+}

@@ -68,6 +68,37 @@ TEST(TextFile, ListAndMemoWritesGiveExactBytes)
     }
 }
 
+// The bytes a memo write must give: every CR LF, lone CR and lone LF as one CR LF.
+QByteArray CrlfBytes(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text.toUtf8();
+}
+
+// Lines are written as their memo text would be, also where a break inside a line meets the
+// break between lines and where the text goes out in several pieces.
+TEST(TextFile, MemoLinesWriteAsTheirJoinedText)
+{
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many << QStringLiteral("line %1 caf\u00e9%2").arg(i).arg(i % 7 == 0 ? "\r" : (i % 11 == 0 ? "\n\r" : ""));
+    const std::vector<std::pair<QStringList, bool>> cases = {
+        {{}, false}, {{}, true}, {{""}, false}, {{""}, true}, {{"a", ""}, true},
+        {{"a\r", "b"}, false}, {{"a\r", "\nb"}, true}, {{"\r\r\n", "\n\r"}, false},
+        {{"a\rb\r\nc\n\nd"}, false}, {many, true}, {{QString(300000, QLatin1Char('x')) + "\r"}, true},
+    };
+    TempWorkDir dir;
+    for (const auto& [lines, endsWithBreak] : cases) {
+        const QString memo = TextLines{lines, endsWithBreak}.memoText();
+        saveMemoText("lines.cdb", lines, endsWithBreak);
+        saveMemoText("text.cdb", memo);
+        EXPECT_EQ(dir.read("lines.cdb"), CrlfBytes(memo)) << lines.join('|').left(60).toStdString();
+        EXPECT_EQ(dir.read("text.cdb"), CrlfBytes(memo)) << lines.join('|').left(60).toStdString();
+    }
+}
+
 TEST(TextFile, InvalidUtf8IsReadAsWindows1252)
 {
     TempWorkDir dir;
@@ -157,15 +188,22 @@ TEST(TextFile, WriteCutShortByTheDiskKeepsTheOldBytesAndGivesTheReason)
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
+        int failed = 0;
         try {
             writeFileAtomically("big.cdb", QByteArray(100000, 'x'));
         } catch (const EFileError& e) {
             const QByteArray message = e.message().toUtf8();
             if (write(out[1], message.constData(), size_t(message.size())) < 0)
                 _exit(4);
-            _exit(3);
+            failed += 1;
         }
-        _exit(0);
+        // The same when the bytes go out in pieces, the first of them within the limit.
+        try {
+            saveMemoText("big.cdb", QStringList(20000, QStringLiteral("entry")), true);
+        } catch (const EFileError&) {
+            failed += 2;
+        }
+        _exit(failed);
     }
     close(out[1]);
     QByteArray message(4096, '\0');
