@@ -4,6 +4,7 @@
 #include "Languages.h"
 #include "Newcoffer.h"
 #include "Removec.h"
+#include "Settings.h"
 #include "Unit1.h"
 
 #include "platform/Application.h"
@@ -28,6 +29,7 @@ void CreateForms(platform::TApplication& /*app*/)
     new TMainFrm();
     createForm(AddDlg);
     createForm(NewCofferDlg);
+    createForm(SettingsDlg);
     createForm(RemoveCofferDlg);
     createForm(LangManager);
 }
@@ -47,7 +49,7 @@ int RunSnippary(platform::TApplication& app)
     try {
         CreateForms(app);
         MainFrm->show();
-        app.exec();
+        app.Run();
     } catch (const std::exception& e) {
         // Only a failure while the forms are created gets here; the program then ends.
         app.ShowException(e);

@@ -101,6 +101,7 @@ void TMainFrm::ConnectHandlers()
     ConnectItemHandlers();
     ConnectCofferHandlers();
     ConnectAddHandlers();
+    ConnectSettingsHandlers();
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event)

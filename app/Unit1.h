@@ -8,6 +8,7 @@
 //   Unit1Items.cpp    renaming, deleting and rearranging entries
 //   Unit1Coffers.cpp  creating, switching and removing coffers
 //   Unit1Add.cpp      adding items; the language manager command
+//   Unit1Settings.cpp the settings dialog command and the "settings" restart check
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
@@ -41,6 +42,8 @@ public:
     void InitMainFrm();
     // The shut-down. A failed write throws, and the close is abandoned.
     void FormClose();
+    // The data files the shut-down writes: the active coffer's index and the coffer list.
+    void SaveDataFiles();
     void TBItem1Click();
     // Width of the left pane (the LeftSide setting).
     int LeftSide() const;
@@ -127,6 +130,7 @@ private:
     void ConnectItemHandlers();
     void ConnectCofferHandlers();
     void ConnectAddHandlers();
+    void ConnectSettingsHandlers();
 };
 
 extern TMainFrm* MainFrm;

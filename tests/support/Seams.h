@@ -2,6 +2,7 @@
 // Scripted answers for the platform's dialog seams. Every test starts strict: a message box, modal
 // form or file dialog with no scripted answer fails the test at once and is answered with Cancel.
 #include "platform/Dialogs.h"
+#include "platform/FontDialog.h"
 #include "platform/Shell.h"
 
 #include <QDialog>
@@ -55,6 +56,20 @@ public:
 private:
     std::deque<std::optional<QString>> m_answers;
     std::vector<platform::FileDialogRequest> m_asked;
+};
+
+// Answers font dialogs: each handler receives the dialog component, may change its Font or press
+// Apply, and returns whether the user confirmed.
+class FontDialogScript {
+public:
+    FontDialogScript();
+    ~FontDialogScript();
+    FontDialogScript& then(std::function<bool(platform::TFontDialog&)> handler);
+    int count() const { return m_count; }
+
+private:
+    std::deque<std::function<bool(platform::TFontDialog&)>> m_handlers;
+    int m_count = 0;
 };
 
 // Records programs started through the shell instead of starting them.
