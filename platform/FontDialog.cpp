@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,12 +101,20 @@ TFontDialogForm::TFontDialogForm(TFontDialog& component, QWidget* parent)
 
 TFont TFontDialogForm::CurrentFont() const
 {
-    return TFont{Chooser->currentFont(), ColorBox->currentData().value<QColor>()};
+    QFont font = Chooser->currentFont();
+    if (!m_givenFamily.isEmpty() && font.family() == m_shownFamily)
+        font.setFamily(m_givenFamily);
+    return TFont{font, ColorBox->currentData().value<QColor>()};
 }
 
 void TFontDialogForm::SetCurrentFont(const TFont& font)
 {
-    Chooser->setCurrentFont(font.font);
+    QFont shown = font.font;
+    if (!QFontDatabase::families().contains(shown.family(), Qt::CaseInsensitive))
+        shown.setFamily(QFontInfo(font.font).family());
+    Chooser->setCurrentFont(shown);
+    m_givenFamily = font.font.family();
+    m_shownFamily = Chooser->currentFont().family();
     selectColor(font.color);
 }
 

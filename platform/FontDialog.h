@@ -55,6 +55,10 @@ public:
 
 private:
     TFontDialog& m_component;
+    // A stored name such as "Courier New" may only be an alias of an installed family: the
+    // chooser shows that family, and the name stays as given while the user keeps it.
+    QString m_givenFamily;
+    QString m_shownFamily;
     void selectColor(const QColor& color);
 };
 

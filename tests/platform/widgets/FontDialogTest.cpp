@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -59,6 +60,27 @@ TEST(FontDialog, ColourOutsideTheListIsKept)
     TFontDialogForm form(component);
     EXPECT_EQ(form.ColorBox->currentText(), "Custom");
     EXPECT_EQ(form.CurrentFont().color, QColor(0x12, 0x34, 0x56));
+}
+
+// "Courier New" is only an alias here: the chooser shows the family it maps to, and the stored
+// name stays unless the user picks another family.
+TEST(FontDialog, AliasNameShowsItsFamilyAndIsKept)
+{
+    const QFont alias("Courier New", 8);
+    const QString mapped = QFontInfo(alias).family();
+    if (QFontDatabase::families().contains("Courier New"))
+        GTEST_SKIP() << "Courier New is installed as a family of its own";
+    TFontDialog component;
+    component.Font = TFont{alias, QColor(Qt::black)};
+    TFontDialogForm form(component);
+    EXPECT_EQ(form.Chooser->currentFont().family(), mapped);
+    EXPECT_EQ(form.CurrentFont().font.family(), "Courier New");
+    EXPECT_EQ(form.CurrentFont().font.pointSize(), 8);
+
+    const QString other = QFontDatabase::families().value(0) == mapped ? QFontDatabase::families().value(1)
+                                                                        : QFontDatabase::families().value(0);
+    form.Chooser->setCurrentFont(QFont(other, 8));
+    EXPECT_EQ(form.CurrentFont().font.family(), other);
 }
 
 // The real window through Execute: OK hands back the choice, Cancel leaves Font as it was.
