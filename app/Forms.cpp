@@ -6,6 +6,7 @@
 #include "Newcoffer.h"
 #include "Removec.h"
 #include "Showsplash.h"
+#include "Settings.h"
 #include "Unit1.h"
 #include "feedback/Feedback.h"
 
@@ -31,7 +32,7 @@ void CreateForms(platform::TApplication& /*app*/)
     new TMainFrm();
     createForm(AddDlg);
     createForm(NewCofferDlg);
-
+    createForm(SettingsDlg);
     createForm(AboutDlg);
     createForm(RemoveCofferDlg);
     createForm(LangManager);
@@ -54,7 +55,7 @@ int RunSnippary(platform::TApplication& app)
     try {
         CreateForms(app);
         MainFrm->show();
-        app.exec();
+        app.Run();
     } catch (const std::exception& e) {
         // Only a failure while the forms are created gets here; the program then ends.
         app.ShowException(e);

@@ -106,6 +106,7 @@ void TMainFrm::ConnectHandlers()
     ConnectAddHandlers();
     ConnectPrintHandlers();
     ConnectHelpHandlers();
+    ConnectSettingsHandlers();
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event)

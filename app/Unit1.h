@@ -10,6 +10,7 @@
 //   Unit1Add.cpp      adding items; the language manager command
 //   Unit1Print.cpp    printing, export and find
 //   Unit1Help.cpp     the Help commands: help notice, about box, feedback wizard, updater
+//   Unit1Settings.cpp the settings dialog command and the "settings" restart check
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
@@ -46,6 +47,8 @@ public:
     void InitMainFrm();
     // The shut-down. A failed write throws, and the close is abandoned.
     void FormClose();
+    // The data files the shut-down writes: the active coffer's index and the coffer list.
+    void SaveDataFiles();
     void TBItem1Click();
     // Width of the left pane (the LeftSide setting).
     int LeftSide() const;
@@ -144,6 +147,7 @@ private:
     void ConnectAddHandlers();
     void ConnectPrintHandlers();
     void ConnectHelpHandlers();
+    void ConnectSettingsHandlers();
 };
 
 extern TMainFrm* MainFrm;

@@ -149,7 +149,7 @@ int TMainFrm::LeftSide() const
     return Panel8->isVisible() ? Panel8->width() : m_leftSide;
 }
 
-void TMainFrm::FormClose()
+void TMainFrm::SaveDataFiles()
 {
     RebuildCofferData();
     if (!ChangeCoffer->currentText().isEmpty())
@@ -159,6 +159,11 @@ void TMainFrm::FormClose()
     for (int i = 0; i < ChangeCoffer->count(); ++i)
         coffers << ChangeCoffer->itemText(i);
     platform::saveStrings(QStringLiteral("coffers.lst"), coffers);
+}
+
+void TMainFrm::FormClose()
+{
+    SaveDataFiles();
 
     {
         // One replace for the ten keys: a replace per key cost more than the whole index.

@@ -8,7 +8,23 @@
 
 namespace platform {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+QByteArrayList g_givenArgs;
+
+// QApplication removes the options it knows from argv; the program reads its arguments as given.
+int& keepGivenArgs(int& argc, char** argv)
+{
+    g_givenArgs.clear();
+    for (int i = 0; i < argc; ++i)
+        g_givenArgs << QByteArray(argv[i]);
+    return argc;
+}
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(keepGivenArgs(argc, argv), argv), m_params(g_givenArgs)
+{
+}
 
 TApplication::~TApplication() = default;
 
@@ -26,6 +42,34 @@ void TApplication::SetTitle(const QString& title)
 QString TApplication::ExeName() const
 {
     return m_exeName.isEmpty() ? applicationFilePath() : m_exeName;
+}
+
+QByteArray TApplication::ParamStr(int index) const
+{
+    return index >= 0 && index < m_params.size() ? m_params.at(index) : QByteArray();
+}
+
+void TApplication::SetParams(const QByteArrayList& fromOne)
+{
+    const QByteArray zero = ParamStr(0);
+    m_params = QByteArrayList{zero} + fromOne;
+}
+
+int TApplication::Run()
+{
+    m_running = true;
+    const int code = exec();
+    m_running = false;
+    return code;
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    // Outside the loop (in-process tests) there is nothing to end, and Qt would refuse every
+    // later local loop.
+    if (m_running)
+        QCoreApplication::exit(0);
 }
 
 void TApplication::ShowException(const std::exception& e)

@@ -2,6 +2,7 @@
 // The application object: the title, the program's own path, the standard exception box for
 // exceptions that escape an event handler, the application-wide cursor and the idle event.
 #include <QApplication>
+#include <QByteArrayList>
 #include <QPointer>
 #include <functional>
 #include <vector>
@@ -23,6 +24,19 @@ public:
     QString ExeName() const;
     void SetExeName(const QString& path) { m_exeName = path; }
 
+    // Command-line argument i exactly as the process got it, before Qt took out its own options;
+    // empty when there is none. Tests set the arguments from 1 on.
+    QByteArray ParamStr(int index) const;
+    void SetParams(const QByteArrayList& fromOne);
+
+    // The message loop, until the main window closes or Terminate.
+    int Run();
+    // Ends the message loops at once without closing any window, so no close handler runs.
+    void Terminate();
+    bool Terminated() const { return m_terminated; }
+    // Tests run many programs in one process; each starts unterminated.
+    void ResetTerminated() { m_terminated = false; }
+
     // Shows an exception's message in the standard exception box (caption: the title).
     void ShowException(const std::exception& e);
 
@@ -34,7 +48,10 @@ public:
 private:
     QString m_title;
     QString m_exeName;
+    QByteArrayList m_params;
     quint64 m_events = 0;
+    bool m_running = false;
+    bool m_terminated = false;
 };
 
 // Application-wide cursor: any shape but Qt::ArrowCursor overrides every window's cursor;

@@ -1,8 +1,9 @@
 #include "Dialogs.h"
 
+#include "FontDialog.h"
+
 #include <QDialog>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 
 namespace platform {
@@ -88,15 +89,15 @@ std::optional<QString> ExecFileDialog(QWidget* parent, const FileDialogRequest& 
     return path;
 }
 
-std::optional<QFont> ExecFontDialog(QWidget* parent, const QFont& initial)
+bool ExecFontDialog(QWidget* parent, TFontDialog& dialog)
 {
     if (g_font)
-        return g_font(initial);
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
-    if (!ok)
-        return std::nullopt;
-    return font;
+        return g_font(dialog);
+    TFontDialogForm form(dialog, parent);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    dialog.Font = form.CurrentFont();
+    return true;
 }
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 // One entry point for each kind of modal interaction, so tests can answer them synchronously:
 // message boxes, ShowModal of a form, and the open/save/font/print dialogs.
-#include <QFont>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -10,6 +9,8 @@ class QDialog;
 class QWidget;
 
 namespace platform {
+
+class TFontDialog;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
@@ -40,14 +41,16 @@ struct FileDialogRequest {
 };
 // The chosen file's full path, or nothing when the user cancelled.
 std::optional<QString> ExecFileDialog(QWidget* parent, const FileDialogRequest& request);
-std::optional<QFont> ExecFontDialog(QWidget* parent, const QFont& initial);
+// Runs a font dialog component (platform/FontDialog.h): true when the user confirmed.
+bool ExecFontDialog(QWidget* parent, TFontDialog& dialog);
 
 // Test seams: while a responder is set, it answers in place of the real dialog.
 namespace seams {
 using MessageResponder = std::function<int(const MessageRequest&)>;
 using ModalResponder = std::function<int(QDialog*)>;
 using FileDialogResponder = std::function<std::optional<QString>(const FileDialogRequest&)>;
-using FontDialogResponder = std::function<std::optional<QFont>(const QFont&)>;
+// Receives the component with its Font set; may change Font, press Apply, and returns the answer.
+using FontDialogResponder = std::function<bool(TFontDialog&)>;
 void setMessageResponder(MessageResponder responder);
 void setModalResponder(ModalResponder responder);
 void setFileDialogResponder(FileDialogResponder responder);

@@ -30,9 +30,9 @@ void StrictSeamsEnvironment::installStrictDefaults()
         ADD_FAILURE() << "unexpected file dialog \"" << r.title.toStdString() << "\"";
         return std::nullopt;
     });
-    platform::seams::setFontDialogResponder([](const QFont&) -> std::optional<QFont> {
+    platform::seams::setFontDialogResponder([](platform::TFontDialog&) {
         ADD_FAILURE() << "unexpected font dialog";
-        return std::nullopt;
+        return false;
     });
     platform::seams::setPrintDialogResponder([](platform::TPrinter&) {
         ADD_FAILURE() << "unexpected print dialog";
@@ -124,6 +124,32 @@ FileDialogScript::~FileDialogScript()
 FileDialogScript& FileDialogScript::answer(std::optional<QString> path)
 {
     m_answers.push_back(std::move(path));
+    return *this;
+}
+
+FontDialogScript::FontDialogScript()
+{
+    platform::seams::setFontDialogResponder([this](platform::TFontDialog& dialog) {
+        ++m_count;
+        if (m_handlers.empty()) {
+            ADD_FAILURE() << "no handler scripted for the font dialog";
+            return false;
+        }
+        auto handler = std::move(m_handlers.front());
+        m_handlers.pop_front();
+        return handler(dialog);
+    });
+}
+
+FontDialogScript::~FontDialogScript()
+{
+    EXPECT_TRUE(m_handlers.empty()) << m_handlers.size() << " scripted font dialog handlers were not used";
+    StrictSeamsEnvironment::installStrictDefaults();
+}
+
+FontDialogScript& FontDialogScript::then(std::function<bool(platform::TFontDialog&)> handler)
+{
+    m_handlers.push_back(std::move(handler));
     return *this;
 }
 

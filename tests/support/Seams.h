@@ -3,6 +3,7 @@
 // form or file dialog with no scripted answer fails the test at once and is answered with Cancel.
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "platform/FontDialog.h"
 #include "platform/Shell.h"
 
 #include <QDialog>
@@ -56,6 +57,20 @@ public:
 private:
     std::deque<std::optional<QString>> m_answers;
     std::vector<platform::FileDialogRequest> m_asked;
+};
+
+// Answers font dialogs: each handler receives the dialog component, may change its Font or press
+// Apply, and returns whether the user confirmed.
+class FontDialogScript {
+public:
+    FontDialogScript();
+    ~FontDialogScript();
+    FontDialogScript& then(std::function<bool(platform::TFontDialog&)> handler);
+    int count() const { return m_count; }
+
+private:
+    std::deque<std::function<bool(platform::TFontDialog&)>> m_handlers;
+    int m_count = 0;
 };
 
 // Records programs started through the shell instead of starting them.

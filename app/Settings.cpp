@@ -1,0 +1,194 @@
+#include "Settings.h"
+
+#include "MainSettings.h"
+#include "Unit1.h"
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/FontDialog.h"
+#include "platform/IniFile.h"
+#include "platform/PageControl.h"
+#include "platform/Shell.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+using mainsettings::kSection;
+
+TSettingsDlg* SettingsDlg = nullptr;
+
+namespace {
+// The preview draws in its window-text colour; the editor and the list in their text colour.
+constexpr QPalette::ColorRole kPreviewRole = QPalette::WindowText;
+constexpr QPalette::ColorRole kTextRole = QPalette::Text;
+} // namespace
+
+bool StartedForSettings()
+{
+    const auto* app = platform::TApplication::instance();
+    return app && app->ParamStr(1) == QByteArrayLiteral("settings");
+}
+
+TSettingsDlg::TSettingsDlg(QWidget* owner) : QDialog(owner)
+{
+    setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Panel1->setBackgroundRole(QPalette::Base);
+    setFixedSize(sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FontDialog1 = new platform::TFontDialog(this);
+    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    FontDialog1->OnApply = [this] { FontDialog1Apply(); };
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(200);
+    Timer1->setSingleShot(true);
+
+    connect(Button1, &QPushButton::clicked, this, &TSettingsDlg::Button1Clicked);
+    connect(Button2, &QPushButton::clicked, this, &TSettingsDlg::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TSettingsDlg::Button3Clicked);
+    connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Timer1, &QTimer::timeout, this, &TSettingsDlg::Timer1Timer);
+
+    // Taken once: what the user changes and leaves with "Cancel" is shown again next time.
+    TMainFrm* frm = MainFrm;
+    platform::SetFont(Panel1, platform::FontOf(frm->SourceFile, kTextRole), kPreviewRole);
+    ShowLines->setChecked(frm->FileBrowser->ShowLines());
+    ShowButtons->setChecked(frm->FileBrowser->ShowButtons());
+    HotTrack->setChecked(platform::HotTrack(frm->PageControl1));
+    CTP->setCurrentIndex(mainsettings::TabPositionCode(frm->TabPages->tabPosition()));
+    ETP->setCurrentIndex(mainsettings::TabPositionCode(frm->PageControl1->tabPosition()));
+}
+
+TSettingsDlg::~TSettingsDlg()
+{
+    if (SettingsDlg == this)
+        SettingsDlg = nullptr;
+}
+
+void TSettingsDlg::keyPressEvent(QKeyEvent* event)
+{
+    // "Cancel" is not the dialog's cancel button: Esc does nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TSettingsDlg::Button1Clicked()
+{
+    try {
+        Button1Click();
+    } catch (const std::exception& e) {
+        if (auto* app = platform::TApplication::instance())
+            app->ShowException(e);
+    }
+}
+
+void TSettingsDlg::Button1Click()
+{
+    platform::SetScreenCursor(Qt::WaitCursor);
+    try {
+        platform::TIniFile ini(mainsettings::SettingsFileName());
+        ini.WriteString(kSection, QStringLiteral("FontName"), Panel1->font().family());
+        ini.WriteInteger(kSection, QStringLiteral("FontSize"), Panel1->font().pointSize());
+        ini.WriteBool(kSection, QStringLiteral("HotTrack"), HotTrack->isChecked());
+        ini.WriteBool(kSection, QStringLiteral("ShowLines"), ShowLines->isChecked());
+        ini.WriteBool(kSection, QStringLiteral("ShowButtons"), ShowButtons->isChecked());
+        ini.WriteInteger(kSection, QStringLiteral("CofferTabPos"), CTP->currentIndex());
+        ini.WriteInteger(kSection, QStringLiteral("EditorTabPos"), ETP->currentIndex());
+    } catch (...) {
+        platform::SetScreenCursor(Qt::ArrowCursor);
+        throw;
+    }
+
+    TMainFrm* frm = MainFrm;
+    const platform::TFont font = platform::FontOf(Panel1, kPreviewRole);
+    platform::SetFont(frm->SourceFile, font, kTextRole);
+    platform::SetFont(frm->ListView1, font, kTextRole);
+    frm->FileBrowser->SetShowLines(ShowLines->isChecked());
+    frm->FileBrowser->SetShowButtons(ShowButtons->isChecked());
+    platform::SetHotTrack(frm->PageControl1, HotTrack->isChecked());
+    platform::SetHotTrack(frm->TabPages, HotTrack->isChecked());
+    frm->TabPages->setTabPosition(mainsettings::TabPositionFromCode(CTP->currentIndex()));
+    frm->PageControl1->setTabPosition(mainsettings::TabPositionFromCode(ETP->currentIndex()));
+
+    platform::SetScreenCursor(Qt::ArrowCursor);
+    accept();
+}
+
+void TSettingsDlg::Button2Click()
+{
+    FontDialog1->Font = platform::FontOf(Panel1, kPreviewRole);
+    if (FontDialog1->Execute(this))
+        platform::SetFont(Panel1, FontDialog1->Font, kPreviewRole);
+}
+
+void TSettingsDlg::FontDialog1Apply()
+{
+    platform::SetFont(Panel1, FontDialog1->Font, kPreviewRole);
+}
+
+void TSettingsDlg::Button3Clicked()
+{
+    try {
+        Button3Click();
+    } catch (const std::exception& e) {
+        if (auto* app = platform::TApplication::instance())
+            app->ShowException(e);
+    }
+}
+
+void TSettingsDlg::Button3Click()
+{
+    if (platform::MessageDlg(this,
+                             QStringLiteral("This action will restore all default settings (coffer data will NOT be "
+                                            "destroyed)!"),
+                             QStringLiteral("Really Restore?"), platform::MsgIcon::Warning,
+                             platform::mbYes | platform::mbNo)
+        != platform::mbYes)
+        return;
+
+    // This instance ends without its normal close; the coffer data that close would write must
+    // not be lost. A failed write stops here, with the settings file still in place.
+    MainFrm->SaveDataFiles();
+
+    if (!platform::deleteFile(mainsettings::SettingsFileName())) {
+        platform::MessageDlg(this,
+                             QStringLiteral("An error occured when trying to delete the settings file.\n(Is the file "
+                                            "in use with another program?)"),
+                             QStringLiteral("Error"), platform::MsgIcon::Error, platform::mbOK);
+        return;
+    }
+
+    platform::MessageDlg(this, QStringLiteral("Snippary will now restart."), QStringLiteral("Restart"),
+                         platform::MsgIcon::Information, platform::mbOK);
+
+    auto* app = platform::TApplication::instance();
+    if (!platform::ShellExecute(this, app->ExeName(), QStringLiteral("settings"))) {
+        // Ending now would leave the user with no program at all.
+        platform::MessageDlg(this,
+                             QStringLiteral("Snippary could not be started again. This window stays open; the "
+                                            "default settings take effect the next time you start Snippary."),
+                             QStringLiteral("Restart"), platform::MsgIcon::Error, platform::mbOK);
+        return;
+    }
+
+    MainFrm->TabPages->setCurrentWidget(MainFrm->BrowserTab);
+    app->Terminate();
+}
+
+void TSettingsDlg::Timer1Timer()
+{
+    Timer1->stop();
+    if (StartedForSettings())
+        platform::MessageDlg(this, QStringLiteral("Your Snippary settings have been restored to their original state."),
+                             QStringLiteral("Done"), platform::MsgIcon::Information, platform::mbOK);
+}

@@ -1,0 +1,30 @@
+// The main window: the settings dialog command and the check for a "settings" restart.
+#include "Unit1.h"
+
+#include "Settings.h"
+
+#include "platform/Dialogs.h"
+
+#include <QAction>
+
+void TMainFrm::ConnectSettingsHandlers()
+{
+    connect(TBItem5, &QAction::triggered, this, &TMainFrm::TBItem15Click);
+    connect(TBItem15, &QAction::triggered, this, &TMainFrm::TBItem15Click);
+    connect(ChkParamStr, &QTimer::timeout, this, &TMainFrm::ChkParamStrTimer);
+}
+
+void TMainFrm::TBItem15Click()
+{
+    platform::ShowModal(SettingsDlg);
+}
+
+void TMainFrm::ChkParamStrTimer()
+{
+    // Once per run, whatever the argument.
+    ChkParamStr->stop();
+    if (!StartedForSettings())
+        return;
+    SettingsDlg->Timer1->start();
+    platform::ShowModal(SettingsDlg);
+}
