@@ -2,7 +2,7 @@
 // window's start-up work after the splash, the shut-down with 100,000 items beside a plain atomic
 // write of the same index bytes, and (with --peak-memory) the peak memory of a 100,000 item
 // coffer. Run through bench/run-coffer-bench.sh.
-#include "Splash.h"
+#include "BenchSupport.h"
 #include "Unit1.h"
 
 #include "platform/Application.h"
@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fstream>
@@ -22,12 +21,12 @@
 
 namespace {
 
-QTemporaryDir* g_dir = nullptr;
+bench::WorkFolder* g_dir = nullptr;
 
 // A realistic index line is about 80 bytes.
 void writeIndex(const QString& name, int lines)
 {
-    std::ofstream out(QDir(g_dir->path()).filePath(name).toStdString(), std::ios::binary);
+    std::ofstream out(g_dir->file(name).toStdString(), std::ios::binary);
     for (int i = 0; i < lines; ++i)
         out << "Item number " << i << " with a title~Some Author Name~C++~12/31/01~coffers\\Big\\Item number " << i
             << " with a title.cci\r\n";
@@ -36,13 +35,7 @@ void writeIndex(const QString& name, int lines)
 std::unique_ptr<TMainFrm> startMainFrm(qint64* afterSplashNs = nullptr)
 {
     QElapsedTimer timer;
-    platform::seams::setModalResponder([&](QDialog* form) {
-        auto* splash = qobject_cast<TSplashDlg*>(form);
-        for (int i = 0; i < 3; ++i)
-            splash->Timer1Timer();
-        timer.start();
-        return splash->result();
-    });
+    bench::answerSplash([&timer] { timer.start(); });
     auto frm = std::make_unique<TMainFrm>();
     if (afterSplashNs)
         *afterSplashNs = timer.nsecsElapsed();
@@ -51,7 +44,7 @@ std::unique_ptr<TMainFrm> startMainFrm(qint64* afterSplashNs = nullptr)
 
 void BM_PlainReadAndSplit(benchmark::State& state)
 {
-    const std::string path = QDir(g_dir->path()).filePath("Big.cdb").toStdString();
+    const std::string path = g_dir->file(QStringLiteral("Big.cdb")).toStdString();
     for (auto _ : state) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream buffer;
@@ -94,7 +87,7 @@ void BM_LoadCofferData(benchmark::State& state)
 void BM_StartupAfterSplash10k(benchmark::State& state)
 {
     QFile::remove(QStringLiteral("coffers.lst"));
-    { std::ofstream(QDir(g_dir->path()).filePath("coffers.lst").toStdString()) << "Medium\r\n"; }
+    g_dir->write(QStringLiteral("coffers.lst"), "Medium\r\n");
     for (auto _ : state) {
         qint64 ns = 0;
         auto frm = startMainFrm(&ns);
@@ -108,10 +101,10 @@ void BM_StartupAfterSplash10k(benchmark::State& state)
 
 void BM_PlainAtomicWrite(benchmark::State& state)
 {
-    QFile in(QDir(g_dir->path()).filePath(QStringLiteral("Big.cdb")));
+    QFile in(g_dir->file(QStringLiteral("Big.cdb")));
     in.open(QIODevice::ReadOnly);
     const QByteArray bytes = in.readAll();
-    const QString target = QDir(g_dir->path()).filePath(QStringLiteral("Plain.cdb"));
+    const QString target = g_dir->file(QStringLiteral("Plain.cdb"));
     for (auto _ : state) {
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
@@ -121,7 +114,7 @@ void BM_PlainAtomicWrite(benchmark::State& state)
 
 void BM_FormClose100k(benchmark::State& state)
 {
-    { std::ofstream(QDir(g_dir->path()).filePath("coffers.lst").toStdString()) << "Big\r\n"; }
+    g_dir->write(QStringLiteral("coffers.lst"), "Big\r\n");
     auto frm = startMainFrm();
     frm->show();
     QCoreApplication::processEvents();
@@ -159,16 +152,14 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::TApplication app(argc, argv);
-    QTemporaryDir dir;
+    bench::WorkFolder dir(app);
     g_dir = &dir;
-    QDir::setCurrent(dir.path());
-    app.SetExeName(dir.filePath(QStringLiteral("snippary")));
     writeIndex(QStringLiteral("Big.cdb"), 100000);
     writeIndex(QStringLiteral("Medium.cdb"), 10000);
 
     if (argc > 1 && std::string(argv[1]) == "--peak-memory") {
         const long before = peakKiB();
-        { std::ofstream(QDir(dir.path()).filePath("coffers.lst").toStdString()) << "Big\r\n"; }
+        dir.write(QStringLiteral("coffers.lst"), "Big\r\n");
         auto frm = startMainFrm();
         std::printf("items loaded: %d\npeak memory: %.1f MB (%.1f MB before the main window)\n",
                     frm->ListView1->topLevelItemCount(), double(peakKiB()) / 1024.0, double(before) / 1024.0);

@@ -2,7 +2,7 @@
 // opening a 5 MB item of 70,000 lines, opening a 3 MB item on one line and typing into it.
 // Every measurement includes the idle pass and the paint that follow, as a user waits for both.
 // Run through bench/run-editor-bench.sh.
-#include "Splash.h"
+#include "BenchSupport.h"
 #include "Unit1.h"
 
 #include "platform/Application.h"
@@ -11,15 +11,13 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
 
-QTemporaryDir* g_dir = nullptr;
+bench::WorkFolder* g_dir = nullptr;
 
 // About 75 bytes a line, a few of them with a character outside ASCII.
 std::string ManyLines()
@@ -55,11 +53,6 @@ QString Decoded(bool oneLine)
     return text;
 }
 
-void WriteFile(const QString& name, const std::string& bytes)
-{
-    std::ofstream(QDir(g_dir->path()).filePath(name).toStdString(), std::ios::binary) << bytes;
-}
-
 // Lets the window finish what the last step caused: queued events, the idle rules, the paint.
 void Settle(TMainFrm* frm)
 {
@@ -71,12 +64,7 @@ void Settle(TMainFrm* frm)
 
 std::unique_ptr<TMainFrm> StartMainFrm()
 {
-    platform::seams::setModalResponder([](QDialog* form) {
-        auto* splash = qobject_cast<TSplashDlg*>(form);
-        for (int i = 0; i < 3; ++i)
-            splash->Timer1Timer();
-        return splash->result();
-    });
+    bench::answerSplash();
     auto frm = std::make_unique<TMainFrm>();
     frm->show();
     Settle(frm.get());
@@ -201,16 +189,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::TApplication app(argc, argv);
-    QTemporaryDir dir;
+    bench::WorkFolder dir(app);
     g_dir = &dir;
-    QDir::setCurrent(dir.path());
-    app.SetExeName(dir.filePath(QStringLiteral("snippary")));
     QDir(dir.path()).mkpath(QStringLiteral("coffers/Big"));
-    WriteFile(QStringLiteral("coffers/Big/Lines.cci"), Text(false));
-    WriteFile(QStringLiteral("coffers/Big/OneLine.cci"), Text(true));
-    WriteFile(QStringLiteral("coffers.lst"), "Big\r\n");
-    WriteFile(QStringLiteral("Big.cdb"), "Lines~A~C++~12/31/01~coffers\\Big\\Lines.cci\r\n"
-                                         "OneLine~A~JavaScript~12/31/01~coffers\\Big\\OneLine.cci\r\n");
+    dir.write(QStringLiteral("coffers/Big/Lines.cci"), Text(false));
+    dir.write(QStringLiteral("coffers/Big/OneLine.cci"), Text(true));
+    dir.write(QStringLiteral("coffers.lst"), "Big\r\n");
+    dir.write(QStringLiteral("Big.cdb"), "Lines~A~C++~12/31/01~coffers\\Big\\Lines.cci\r\n"
+                                      "OneLine~A~JavaScript~12/31/01~coffers\\Big\\OneLine.cci\r\n");
 
     // The first text layout of the process loads fonts and caches; neither side should pay for it.
     {

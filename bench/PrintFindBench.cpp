@@ -2,7 +2,7 @@
 // after an edit, which copies the editor's text again), and printing a
 // 10,000-line item to PDF beside Qt's own QTextDocument::print of the same text. Run through
 // bench/run-print-find-bench.sh.
-#include "Splash.h"
+#include "BenchSupport.h"
 #include "Unit1.h"
 
 #include "platform/Application.h"
@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
@@ -20,18 +19,13 @@
 
 namespace {
 
-QTemporaryDir* g_dir = nullptr;
+bench::WorkFolder* g_dir = nullptr;
 TMainFrm* g_frm = nullptr;
 const QString kNeedle = QStringLiteral("needle_at_the_end");
 
 std::unique_ptr<TMainFrm> startMainFrm()
 {
-    platform::seams::setModalResponder([](QDialog* form) {
-        auto* splash = qobject_cast<TSplashDlg*>(form);
-        for (int i = 0; i < 3; ++i)
-            splash->Timer1Timer();
-        return splash->result();
-    });
+    bench::answerSplash();
     platform::seams::setMessageResponder([](const platform::MessageRequest&) { return int(platform::mbOK); });
     return std::make_unique<TMainFrm>();
 }
@@ -101,7 +95,7 @@ void setupPrint()
 void BM_PrintCurrentItem10kLines(benchmark::State& state)
 {
     setupPrint();
-    const QString pdf = QDir(g_dir->path()).filePath(QStringLiteral("ours.pdf"));
+    const QString pdf = g_dir->file(QStringLiteral("ours.pdf"));
     for (auto _ : state) {
         platform::Printer().SetOutputFile(pdf);
         g_frm->PrintCurrentItem();
@@ -112,7 +106,7 @@ void BM_PrintCurrentItem10kLines(benchmark::State& state)
 void BM_QTextDocumentPrint10kLines(benchmark::State& state)
 {
     setupPrint();
-    const QString pdf = QDir(g_dir->path()).filePath(QStringLiteral("qt.pdf"));
+    const QString pdf = g_dir->file(QStringLiteral("qt.pdf"));
     const QString text = editorText();
     for (auto _ : state) {
         QTextDocument document;
@@ -138,10 +132,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::TApplication app(argc, argv);
-    QTemporaryDir dir;
+    bench::WorkFolder dir(app);
     g_dir = &dir;
-    QDir::setCurrent(dir.path());
-    app.SetExeName(dir.filePath(QStringLiteral("snippary")));
     auto frm = startMainFrm();
     g_frm = frm.get();
 

@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
 # Runs the coffer benchmarks (build first: scripts/build) and prints the ratios to their plain baselines.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bench=${BUILD_DIR:-$root/build}/bench/coffer_bench
-out=$(mktemp)
-"$bench" --benchmark_format=console --benchmark_out="$out" --benchmark_out_format=json
+. "$(dirname "$0")/bench-run.sh" coffer_bench
+run_bench
 python3 - "$out" <<'PY'
 import json, sys
 runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}

@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # Runs the editor benchmarks (build first: scripts/build) and prints them beside the bare editor.
 # Extra arguments go to the benchmark (e.g. --benchmark_filter=oneLine:0 to skip the slow one-line runs).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bench=${BUILD_DIR:-$root/build}/bench/editor_bench
-out=$(mktemp)
-"$bench" --benchmark_format=console --benchmark_out="$out" --benchmark_out_format=json "$@" 2>&1 |
-    grep -v propagateSizeHints
+. "$(dirname "$0")/bench-run.sh" editor_bench
+run_bench "$@" 2>&1 | grep -v propagateSizeHints
 python3 - "$out" <<'PY'
 import json, sys
 runs = {b["name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]}
@@ -19,4 +15,3 @@ show("first open in a new window", "BM_FirstOpen/oneLine:0", "BM_BareFirstSetPla
 show("open 3 MB on one line", "BM_OpenItem/oneLine:1", "BM_BareSetPlainText/oneLine:1", "")
 show("key press, 3 MB on one line", "BM_KeyPress/oneLine:1", "BM_BareKeyPress/oneLine:1", "goal < 100 ms")
 PY
-rm -f "$out"

@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
 # Runs the find and print benchmarks (build first: scripts/build) and prints the ratios.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bench=${BUILD_DIR:-$root/build}/bench/print_find_bench
-out=$(mktemp)
-"$bench" --benchmark_format=console --benchmark_out="$out" --benchmark_out_format=json
+. "$(dirname "$0")/bench-run.sh" print_find_bench
+run_bench
 python3 - "$out" <<'PY'
 import json, sys
 runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
@@ -16,4 +13,3 @@ ours = runs["BM_PrintCurrentItem10kLines"]["real_time"]
 qt = runs["BM_QTextDocumentPrint10kLines"]["real_time"]
 print(f"printing 10,000 lines to PDF: {ours:.0f} ms, QTextDocument::print {qt:.0f} ms ({ours / qt:.2f}x)")
 PY
-rm -f "$out"

@@ -149,7 +149,7 @@ void THTTPGetThread::Execute()
 {
     QFile file;
     bool ok = true;
-    // Steps 3 to 16; returns with ok false at a checkpoint or failure.
+    // Opens, sends, reads the length and the body; returns with ok false once terminated or on failure.
     [&] {
         QString host, resource;
         SplitURL(URL, host, resource);

@@ -23,23 +23,24 @@
 TUpdateDlg* UpdateDlg = nullptr;
 
 namespace {
-const QString U1 = QStringLiteral("There are not enough parameters for the updater to continue.\nRenewly cannot be run "
-                                  "directly.\nIt must be invoked with certian parameters.");
-const QString U2 = QStringLiteral(
+const QString NotEnoughParameters = QStringLiteral(
+    "There are not enough parameters for the updater to continue.\nRenewly cannot be run directly.\nIt must be "
+    "invoked with certian parameters.");
+const QString NoUpdateInformation = QStringLiteral(
     "The data file containing the update information has been corrupted or is missing. Cannot continue.");
-const QString U3 = QStringLiteral(
+const QString InvalidVersionLength = QStringLiteral(
     "An error occured when trying to check for an update.\nReason:\n\n Invalid version length.");
-const QString U4 = QStringLiteral("You have the latest version of the software.");
-const QString U5 = QStringLiteral("Yes! An update is available, would you like to download it?");
-const QString U6 = QStringLiteral(
+const QString LatestVersion = QStringLiteral("You have the latest version of the software.");
+const QString UpdateAvailableAsk = QStringLiteral("Yes! An update is available, would you like to download it?");
+const QString VersionFileMissing = QStringLiteral(
     "An error occured when trying to check for an update.\nReason:\n\n Version file is nonexistant.");
-const QString U7 = QStringLiteral(
+const QString ConnectionLost = QStringLiteral(
     "An error occured when trying to download an update.\nReason:\n\n Connection to file was lost.");
-const QString U8 = QStringLiteral("The update to the program has finished downloading.\nWould you like to replace "
-                                  "the old program with the new one?");
-const QString U9 = QStringLiteral("Please exit any open versions of the program before clicking OK.");
-const QString U10 = QStringLiteral("Would you like to run the updated program now?");
-const QString U11 = QStringLiteral("Abort Update?");
+const QString ReplaceProgramAsk = QStringLiteral(
+    "The update to the program has finished downloading.\nWould you like to replace the old program with the new one?");
+const QString ExitOpenPrograms = QStringLiteral("Please exit any open versions of the program before clicking OK.");
+const QString RunUpdatedProgramAsk = QStringLiteral("Would you like to run the updated program now?");
+const QString AbortUpdateAsk = QStringLiteral("Abort Update?");
 const QString RunCaption = QStringLiteral("Run Program?");
 const QString Null = QStringLiteral("null");
 } // namespace
@@ -79,8 +80,7 @@ TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
     connect(altSpace, &QShortcut::activated, this, [this] { m_systemMenu->popup(mapToGlobal(QPoint(0, 0))); });
 
     if (m_args.size() < 2) {
-        Message(U1, QStringLiteral("Error"), true, platform::mbOK);
-        EndUpdater();
+        EndWithError(NotEnoughParameters);
         return;
     }
 
@@ -105,8 +105,7 @@ TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
     Downloader->FileName = TempProgramFile(m_args.at(1));
 
     if (versionFile == Null || downloadFile == Null) {
-        Message(U2, QStringLiteral("Error"), true, platform::mbOK);
-        EndUpdater();
+        EndWithError(NoUpdateInformation);
         return;
     }
     Status->setText(QStringLiteral("Checking for update..."));
@@ -136,6 +135,12 @@ int TUpdateDlg::Message(const QString& text, const QString& caption, bool error,
                                 buttons);
 }
 
+void TUpdateDlg::EndWithError(const QString& text)
+{
+    Message(text, QStringLiteral("Error"), true, platform::mbOK);
+    EndUpdater();
+}
+
 void TUpdateDlg::EndUpdater()
 {
     m_ended = true;
@@ -154,16 +159,15 @@ void TUpdateDlg::CheckVersionDoneString(QObject* /*Sender*/, const QByteArray& R
     qint32 fetched = 0;
     // A text that is no number gets the same answer as one of the wrong length.
     if (Result.size() > 2 || !StrToInt32(Result, fetched)) {
-        Message(U3, QStringLiteral("Error"), true, platform::mbOK);
-        EndUpdater();
+        EndWithError(InvalidVersionLength);
         return;
     }
     if (!UpdateAvailable(m_args.at(0).toLocal8Bit(), QByteArray::number(fetched))) {
-        Message(U4, QStringLiteral("Latest Version"), false, platform::mbOK);
+        Message(LatestVersion, QStringLiteral("Latest Version"), false, platform::mbOK);
         EndUpdater();
         return;
     }
-    if (Message(U5, RunCaption, false, platform::mbYes | platform::mbNo) == platform::mbYes)
+    if (Message(UpdateAvailableAsk, RunCaption, false, platform::mbYes | platform::mbNo) == platform::mbYes)
         Downloader->GetFile();
     else
         EndUpdater();
@@ -173,8 +177,7 @@ void TUpdateDlg::CheckVersionError(QObject* /*Sender*/)
 {
     if (m_ended)
         return;
-    Message(U6, QStringLiteral("Error"), true, platform::mbOK);
-    EndUpdater();
+    EndWithError(VersionFileMissing);
 }
 
 void TUpdateDlg::DownloaderProgress(QObject* /*Sender*/, qint32 TotalSize, qint32 Readed)
@@ -231,19 +234,19 @@ void TUpdateDlg::DownloaderDoneFile(QObject* /*Sender*/, const QString& FileName
         return;
     Cancel->setEnabled(false);
     Status->setText(QStringLiteral("Download complete... Cleaning up..."));
-    if (Message(U8, QStringLiteral("Replace?"), false, platform::mbYes | platform::mbNo) != platform::mbYes) {
+    if (Message(ReplaceProgramAsk, QStringLiteral("Replace?"), false, platform::mbYes | platform::mbNo)
+        != platform::mbYes) {
         EndUpdater();
         return;
     }
-    Message(U9, QStringLiteral("Close Program"), false, platform::mbOK);
+    Message(ExitOpenPrograms, QStringLiteral("Close Program"), false, platform::mbOK);
     const QString program = m_args.at(1);
     QString failure;
     if (!ReplaceProgramFile(program, FileName, failure)) {
-        Message(failure, QStringLiteral("Error"), true, platform::mbOK);
-        EndUpdater();
+        EndWithError(failure);
         return;
     }
-    if (Message(U10, RunCaption, false, platform::mbYes | platform::mbNo) == platform::mbYes)
+    if (Message(RunUpdatedProgramAsk, RunCaption, false, platform::mbYes | platform::mbNo) == platform::mbYes)
         platform::ShellExecute(this, program);
     EndUpdater();
 }
@@ -252,13 +255,12 @@ void TUpdateDlg::DownloaderError(QObject* /*Sender*/)
 {
     if (m_ended)
         return;
-    Message(U7, QStringLiteral("Error"), true, platform::mbOK);
-    EndUpdater();
+    EndWithError(ConnectionLost);
 }
 
 void TUpdateDlg::CancelClick()
 {
-    if (Message(U11, QStringLiteral("Abort"), false, platform::mbYes | platform::mbNo) == platform::mbYes)
+    if (Message(AbortUpdateAsk, QStringLiteral("Abort"), false, platform::mbYes | platform::mbNo) == platform::mbYes)
         EndUpdater();
 }
 
@@ -267,7 +269,8 @@ void TUpdateDlg::FormCloseQuery(QObject* /*Sender*/, bool& CanClose)
     if (m_percentDone == 100)
         CanClose = true;
     else
-        CanClose = Message(U11, QStringLiteral("Abort"), false, platform::mbYes | platform::mbNo) == platform::mbYes;
+        CanClose = Message(AbortUpdateAsk, QStringLiteral("Abort"), false, platform::mbYes | platform::mbNo)
+                   == platform::mbYes;
 }
 
 void TUpdateDlg::closeEvent(QCloseEvent* event)

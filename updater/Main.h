@@ -55,6 +55,8 @@ protected:
 
 private:
     void EndUpdater();
+    // Shows text in an error box, then ends the updater.
+    void EndWithError(const QString& text);
     int Message(const QString& text, const QString& caption, bool error, int buttons);
 
     QString UpdaterTitle;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using feedbacktest::RecordingServer;
+using testsupport::RecordingServer;
 
 namespace {
 
@@ -58,7 +58,8 @@ TEST_F(Send, ASuccessfulPostEchoesTheExchangeAndShowsTheReply)
     form->ProxyAddress->setText("127.0.0.1:1");
     form->ProxyUsername->setText("ann");
     dir.write("server.pl", "an older reply\r\n");
-    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "Thank you.\r\nSecond line\r\n", "Text/Plain"));
+    server.answer(
+        RecordingServer::reply("HTTP/1.0 200 OK", "Thank you.\r\nSecond line\r\n", "Content-Type: Text/Plain\r\n"));
     SendNow();
 
     ASSERT_EQ(server.requests().size(), 1);
@@ -242,7 +243,7 @@ TEST_F(Send, AReplyWithoutABodyFinishesWithAnEmptyDoc)
 
 TEST_F(Send, CancelDuringAStalledPostEndsItAndClosesWithoutSaving)
 {
-    server.answer({}, RecordingServer::Then::Stall);
+    server.answer({}, true);
     bool cancelEnabled = false;
     QTimer::singleShot(300, form.get(), [this, &cancelEnabled] {
         cancelEnabled = form->Cancel->isEnabled();
@@ -264,7 +265,7 @@ TEST_F(Send, CancelDuringAStalledPostEndsItAndClosesWithoutSaving)
 
 TEST_F(Send, ASecondPostWhileOneRunsFailsAtOnceWithoutEndingTheRequest)
 {
-    server.answer({}, RecordingServer::Then::Stall);
+    server.answer({}, true);
     QStringList nested;
     bool finishedAfterNested = true;
     QTimer::singleShot(300, form.get(), [&] {

@@ -1,25 +1,15 @@
 #!/usr/bin/env bash
 # Starts snippary in an empty working folder, closes its main window through the window manager
 # (so the normal shut-down runs) and checks the files it leaves behind.
-set -euo pipefail
 # A real display: the offscreen platform of the in-process tests must not carry over.
 unset QT_QPA_PLATFORM
-exe=$1
-. "$2"
-work=$(mktemp -d)
-trap 'xsession_stop; rm -rf "$work"' EXIT
-mkdir -p "$work/prog" "$work/data"
-cp "$exe" "$work/prog/snippary"
+. "$(dirname "$0")/session.sh"
 xsession_start
 cd "$work/data"
 # The timeout bounds the run should the window never close.
 timeout 60 "$work/prog/snippary" &
 app=$!
-fail() { echo "FAIL: $*" >&2; kill "$app" 2>/dev/null || true; exit 1; }
-
-xsession_wait_window Snippary 30 || fail "main window did not appear"
-sleep 0.5
-wmctrl -c Snippary
+close_main_window
 status=0
 wait "$app" || status=$?
 [ $status -eq 124 ] && fail "snippary did not end after its window was closed"

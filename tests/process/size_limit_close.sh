@@ -2,13 +2,8 @@
 # Starts snippary under a file-size limit smaller than its coffer's index and closes it through
 # the window manager: the failed index write must show an error box, not end the program by a
 # signal, and the index on disk must stay whole. The limit is set, the signal left as it is.
-set -euo pipefail
-exe=$1
-. "$2"
-work=$(mktemp -d)
-trap 'xsession_stop; rm -rf "$work"' EXIT
-mkdir -p "$work/prog" "$work/data/coffers/Big"
-cp "$exe" "$work/prog/snippary"
+. "$(dirname "$0")/session.sh"
+mkdir -p "$work/data/coffers/Big"
 cd "$work/data"
 printf 'Big\r\n' >coffers.lst
 for i in $(seq 1 200); do printf 'Item %03d~me~C~12/31/01~coffers\\Big\\Item %03d.cci\r\n' "$i" "$i"; done >Big.cdb
@@ -17,11 +12,7 @@ xsession_start
 # 4 blocks: far below the index's size, well above what the start needs to write.
 (ulimit -f 4 && exec timeout 60 "$work/prog/snippary") &
 app=$!
-fail() { echo "FAIL: $*" >&2; kill "$app" 2>/dev/null || true; exit 1; }
-
-xsession_wait_window Snippary 30 || fail "main window did not appear"
-sleep 0.5
-wmctrl -c Snippary
+close_main_window
 boxes=0
 for _ in $(seq 1 100); do
     kill -0 "$app" 2>/dev/null || break

@@ -1,15 +1,9 @@
 #!/usr/bin/env bash
 # Starts snippary twice with a stored window place under a real window manager and checks that the
 # frame's outer top-left sits at the stored point and that a close without a move stores it back.
-set -euo pipefail
-exe=$1
-. "$2"
 # A real display: the offscreen platform of the other tests would place no frame at all.
 unset QT_QPA_PLATFORM
-work=$(mktemp -d)
-trap 'xsession_stop; rm -rf "$work"' EXIT
-mkdir -p "$work/prog" "$work/data"
-cp "$exe" "$work/prog/snippary"
+. "$(dirname "$0")/session.sh"
 ini="$work/prog/snippary.ini"
 printf '[Settings]\r\nWinLeft=100\r\nWinTop=120\r\n' >"$ini"
 xsession_start

@@ -1,6 +1,6 @@
 #pragma once
 // A loopback server that the download component reaches as port 80, and no proxy from outside.
-#include "TestServer.h"
+#include "RecordingServer.h"
 
 #include "platform/WinInet.h"
 
@@ -15,6 +15,7 @@ protected:
         qunsetenv("no_proxy");
         qunsetenv("NO_PROXY");
         platform::wininet::seams::setDefaultHttpPort(server.port());
+        server.answer(testsupport::RecordingServer::response(404, "<h1>Not Found</h1>"));
     }
     void TearDown() override
     {
@@ -24,5 +25,5 @@ protected:
     }
     static QString url(const char* path) { return QStringLiteral("http://127.0.0.1") + QLatin1String(path); }
 
-    testsupport::TestHttpServer server;
+    testsupport::RecordingServer server;
 };

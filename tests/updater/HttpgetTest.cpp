@@ -14,7 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using testsupport::TestHttpServer;
+using testsupport::RecordingServer;
 using testsupport::settle;
 using testsupport::waitFor;
 
@@ -161,7 +161,7 @@ protected:
 TEST_F(HTTPGetTest, EmptyFileWithContentLengthZero)
 {
     dir.write(QStringLiteral("out~.tmp"), "old contents");
-    server.on("/empty", {TestHttpServer::response(200, "")});
+    server.on("/empty", {RecordingServer::response(200, "")});
     startFile("/empty");
     finish();
     EXPECT_EQ(rec.doneFile, 1);
@@ -174,7 +174,7 @@ TEST_F(HTTPGetTest, EmptyFileWithContentLengthZero)
 TEST_F(HTTPGetTest, FileOf3000BytesReportsRisingProgressAndIsClosedAtDone)
 {
     const QByteArray body = bytes(3000);
-    server.on("/new.exe", {TestHttpServer::response(200, body)});
+    server.on("/new.exe", {RecordingServer::response(200, body)});
     startFile("/new.exe");
     finish();
     ASSERT_EQ(rec.doneFile, 1);
@@ -208,7 +208,7 @@ TEST_F(HTTPGetTest, StringBodiesKeepEveryByte)
         {"", false, false},
     };
     for (const Case& c : cases) {
-        server.on("/v", {TestHttpServer::response(200, c.body, c.withLength)});
+        server.on("/v", {RecordingServer::response(200, c.body, c.withLength)});
         rec = Recorder();
         startString("/v");
         finish();
@@ -222,7 +222,7 @@ TEST_F(HTTPGetTest, StringBodiesKeepEveryByte)
 
 TEST_F(HTTPGetTest, GetStringDeliversAnErrorPage)
 {
-    server.on("/v", {TestHttpServer::response(404, "<h1>gone</h1>")});
+    server.on("/v", {RecordingServer::response(404, "<h1>gone</h1>")});
     startString("/v");
     finish();
     EXPECT_EQ(rec.doneString, 1);
@@ -233,9 +233,9 @@ TEST_F(HTTPGetTest, FileFailuresLeaveNoNewFileBehind)
 {
     // Each reply must end in exactly one OnError without creating or emptying the target.
     const QByteArray replies[] = {
-        TestHttpServer::response(200, "body without a length", false),
-        TestHttpServer::response(404, "<h1>error page, never a program</h1>"),
-        TestHttpServer::response(500, ""),
+        RecordingServer::response(200, "body without a length", false),
+        RecordingServer::response(404, "<h1>error page, never a program</h1>"),
+        RecordingServer::response(500, ""),
         "HTTP/1.0 200 OK\r\nContent-Length: abc\r\n\r\nxyz",
         "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
         "this is not HTTP at all\r\n\r\n",
@@ -270,7 +270,7 @@ TEST_F(HTTPGetTest, ShortBodyFailsAndKeepsWhatArrived)
 
 TEST_F(HTTPGetTest, WithoutLengthAndBinaryDataFalseAFileIsWholeWhenTheServerCloses)
 {
-    server.on("/f", {TestHttpServer::response(200, bytes(2000), false)});
+    server.on("/f", {RecordingServer::response(200, bytes(2000), false)});
     startFile("/f", false);
     finish();
     EXPECT_EQ(rec.doneFile, 1);
@@ -304,7 +304,7 @@ TEST_F(HTTPGetTest, AbortOfAStalledServerEndsInExactlyOneError)
 
 TEST_F(HTTPGetTest, SecondCallWhileBusyIsIgnored)
 {
-    server.on("/f", {TestHttpServer::response(200, "abc")});
+    server.on("/f", {RecordingServer::response(200, "abc")});
     startFile("/f");
     get.GetFile();
     get.GetString();
@@ -316,7 +316,7 @@ TEST_F(HTTPGetTest, SecondCallWhileBusyIsIgnored)
 
 TEST_F(HTTPGetTest, GetStringFromItsOwnDoneEventIsIgnored)
 {
-    server.on("/v", {TestHttpServer::response(200, "2")});
+    server.on("/v", {RecordingServer::response(200, "2")});
     bool busyInside = false;
     rec.attach(get);
     get.OnDoneString = [&](QObject*, const QByteArray&) {
@@ -335,8 +335,8 @@ TEST_F(HTTPGetTest, GetStringFromItsOwnDoneEventIsIgnored)
 
 TEST_F(HTTPGetTest, WaitThreadReturnsAfterTheCompletionEvent)
 {
-    server.on("/f", {TestHttpServer::response(200, bytes(5000))});
-    server.on("/v", {TestHttpServer::response(200, "9")});
+    server.on("/f", {RecordingServer::response(200, bytes(5000))});
+    server.on("/v", {RecordingServer::response(200, "9")});
     get.WaitThread = true;
     startFile("/f");
     EXPECT_EQ(rec.doneFile, 1);
@@ -367,7 +367,7 @@ TEST_F(HTTPGetTest, DestroyedMidRequestNothingArrivesAfterwards)
 
 TEST_F(HTTPGetTest, ProgressHandlerThatThrowsEndsInError)
 {
-    server.on("/f", {TestHttpServer::response(200, bytes(3000))});
+    server.on("/f", {RecordingServer::response(200, bytes(3000))});
     startFile("/f");
     get.OnProgress = nullptr; // later changes do not reach the running request
     rec.progress.clear();
@@ -385,7 +385,7 @@ TEST_F(HTTPGetTest, ProgressHandlerThatThrowsEndsInError)
 
 TEST_F(HTTPGetTest, RequestLineAndHeaders)
 {
-    server.on("/dir/new.exe", {TestHttpServer::response(200, "x")});
+    server.on("/dir/new.exe", {RecordingServer::response(200, "x")});
     get.Agent = QStringLiteral(" Updater...");
     get.Referer = QStringLiteral("http://ref/");
     startString("/dir/new.exe");
@@ -462,11 +462,11 @@ TEST_F(HTTPGetTest, PendingConnectionWaitsWithoutBurningCpuAndEndsAtAbort)
 
 TEST_F(HTTPGetTest, FollowsHttpRedirectsOfAGet)
 {
-    server.on("/old", {TestHttpServer::response(302, "", true, "Location: /dir/new\r\n")});
-    server.on("/dir/new", {TestHttpServer::response(301, "", true, "Location: newer\r\n")});
-    server.on("/dir/newer", {TestHttpServer::response(200, "final")});
-    server.on("/secure", {TestHttpServer::response(302, "", true, "Location: https://127.0.0.1/x\r\n")});
-    server.on("/loop", {TestHttpServer::response(302, "", true, "Location: /loop\r\n")});
+    server.on("/old", {RecordingServer::response(302, "", true, "Location: /dir/new\r\n")});
+    server.on("/dir/new", {RecordingServer::response(301, "", true, "Location: newer\r\n")});
+    server.on("/dir/newer", {RecordingServer::response(200, "final")});
+    server.on("/secure", {RecordingServer::response(302, "", true, "Location: https://127.0.0.1/x\r\n")});
+    server.on("/loop", {RecordingServer::response(302, "", true, "Location: /loop\r\n")});
     startFile("/old");
     finish();
     EXPECT_EQ(rec.doneFile, 1);
@@ -484,7 +484,7 @@ TEST_F(HTTPGetTest, FollowsHttpRedirectsOfAGet)
 TEST_F(HTTPGetTest, SystemProxyFromTheEnvironment)
 {
     qputenv("http_proxy", "http://u:p@127.0.0.1:" + QByteArray::number(server.port()));
-    server.on("/ver.txt", {TestHttpServer::response(200, "3")});
+    server.on("/ver.txt", {RecordingServer::response(200, "3")});
     rec.attach(get);
     get.URL = QStringLiteral("http://updates.example/ver.txt");
     get.GetString();

@@ -19,14 +19,14 @@ using platform::mbNo;
 using platform::mbOK;
 using platform::mbYes;
 using testsupport::MessageScript;
-using testsupport::TestHttpServer;
+using testsupport::RecordingServer;
 using testsupport::waitFor;
 
 namespace {
-const QString U3 = QStringLiteral(
+const QString InvalidVersionLength = QStringLiteral(
     "An error occured when trying to check for an update.\nReason:\n\n Invalid version length.");
-const QString U4 = QStringLiteral("You have the latest version of the software.");
-const QString U5 = QStringLiteral("Yes! An update is available, would you like to download it?");
+const QString LatestVersion = QStringLiteral("You have the latest version of the software.");
+const QString UpdateAvailableAsk = QStringLiteral("Yes! An update is available, would you like to download it?");
 const QByteArray NewProgram = QByteArray("#!/bin/sh\necho new\n") + QByteArray(3000, '\0');
 } // namespace
 
@@ -44,7 +44,7 @@ protected:
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                            | QFile::ExeGroup);
         writeIni("Snippary", "http://127.0.0.1/ver.txt", "http://127.0.0.1/new.exe");
-        server.on("/new.exe", {TestHttpServer::response(200, NewProgram)});
+        server.on("/new.exe", {RecordingServer::response(200, NewProgram)});
     }
     void writeIni(const char* title, const char* version, const char* download)
     {
@@ -59,7 +59,7 @@ protected:
     }
     void runWithVersion(const QByteArray& arg1, const QByteArray& versionFile)
     {
-        server.on("/ver.txt", {TestHttpServer::response(200, versionFile)});
+        server.on("/ver.txt", {RecordingServer::response(200, versionFile)});
         run({QString::fromLatin1(arg1), program});
     }
     QByteArray programBytes() const { return dir.read(QStringLiteral("prog.exe")); }
@@ -72,18 +72,20 @@ TEST_F(UpdateDlgTest, VersionDecisionComparesBytesNotNumbers)
         const QString& message;
     };
     const Case cases[] = {
-        {"1", "1", U4}, {"1", "2", U5},   {"1", "10", U5},      {"1", "01", U4}, {"1", "123", U3},
-        {"9", "10", U4}, {"2", "10", U4}, {"10", "9", U5},      {"01", "1", U5}, {"1", "2\r\n", U3},
-        {"1", "x", U3},  {"1", "2\n", U3}, {"1", " 7", U5},     {"1", "+7", U5},
+        {"1", "1", LatestVersion},         {"1", "2", UpdateAvailableAsk},      {"1", "10", UpdateAvailableAsk},
+        {"1", "01", LatestVersion},        {"1", "123", InvalidVersionLength},  {"9", "10", LatestVersion},
+        {"2", "10", LatestVersion},        {"10", "9", UpdateAvailableAsk},     {"01", "1", UpdateAvailableAsk},
+        {"1", "2\r\n", InvalidVersionLength}, {"1", "x", InvalidVersionLength}, {"1", "2\n", InvalidVersionLength},
+        {"1", " 7", UpdateAvailableAsk},   {"1", "+7", UpdateAvailableAsk},
     };
     for (const Case& c : cases) {
         MessageScript messages;
-        messages.answer(c.message == U5 ? mbNo : mbOK);
+        messages.answer(c.message == UpdateAvailableAsk ? mbNo : mbOK);
         const int before = int(server.requests().size());
         runWithVersion(c.arg1, c.file);
         ASSERT_EQ(messages.count(), 1) << c.arg1.constData() << " vs " << c.file.constData();
         EXPECT_EQ(messages.last().text, c.message) << c.arg1.constData() << " vs " << c.file.constData();
-        EXPECT_EQ(messages.last().icon, c.message == U3 ? MsgIcon::Error : MsgIcon::None);
+        EXPECT_EQ(messages.last().icon, c.message == InvalidVersionLength ? MsgIcon::Error : MsgIcon::None);
         EXPECT_EQ(server.requests().size(), before + 1); // no download after No
         EXPECT_EQ(programBytes(), QByteArray("old program"));
     }
@@ -105,9 +107,10 @@ TEST_F(UpdateDlgTest, FewerThanTwoArgumentsReadNoSettingsAndMakeNoRequest)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
-TEST_F(UpdateDlgTest, MissingUpdateInformationIsU2)
+TEST_F(UpdateDlgTest, MissingUpdateInformationIsReported)
 {
-    const char* const u2 = "The data file containing the update information has been corrupted or is missing.";
+    const char* const noInformation =
+        "The data file containing the update information has been corrupted or is missing.";
     for (int variant = 0; variant < 3; ++variant) {
         if (variant == 0)
             QFile::remove(dir.file(QStringLiteral("update.ini")));
@@ -118,7 +121,7 @@ TEST_F(UpdateDlgTest, MissingUpdateInformationIsU2)
         MessageScript messages;
         messages.answer(mbOK);
         run({QStringLiteral("1"), program});
-        EXPECT_TRUE(messages.last().text.startsWith(QLatin1String(u2))) << variant;
+        EXPECT_TRUE(messages.last().text.startsWith(QLatin1String(noInformation))) << variant;
         EXPECT_EQ(messages.last().icon, MsgIcon::Error);
     }
     EXPECT_TRUE(server.requests().isEmpty());
@@ -170,7 +173,7 @@ TEST(UpdateDlgQuestions, CancelAndCloseQuery)
 {
     testsupport::TempWorkDir dir{QStringLiteral("update.exe")};
     MessageScript messages;
-    messages.answer(mbOK); // U2: no settings file
+    messages.answer(mbOK); // NoUpdateInformation: no settings file
     TUpdateDlg dlg(nullptr, {QStringLiteral("1"), dir.file(QStringLiteral("prog"))});
 
     bool canClose = true;
@@ -235,7 +238,7 @@ TEST_F(UpdateDlgTest, ReplaceDeclinedKeepsTheDownloadBesideTheUntouchedProgram)
 
 TEST_F(UpdateDlgTest, FailedDownloadIsU7AndLeavesTheProgram)
 {
-    server.on("/new.exe", {TestHttpServer::response(404, "<h1>Not here</h1>")});
+    server.on("/new.exe", {RecordingServer::response(404, "<h1>Not here</h1>")});
     MessageScript messages;
     messages.answer(mbYes).answer(mbOK);
     runWithVersion("1", "2");
@@ -250,14 +253,14 @@ TEST_F(UpdateDlgTest, FailedMoveInPutsTheOldProgramBackAndSaysSo)
 {
     MessageScript messages;
     messages.answer(mbYes).answer(mbYes).answer(mbOK).answer(mbOK);
-    server.on("/ver.txt", {TestHttpServer::response(200, "2")});
+    server.on("/ver.txt", {RecordingServer::response(200, "2")});
     dlg = std::make_unique<TUpdateDlg>(nullptr, QStringList{QStringLiteral("1"), program});
     const QString tempOnDisk = temp;
     dlg->RenameFile = [tempOnDisk](const QString& from, const QString& to) {
         return from != tempOnDisk && platform::renameFile(from, to);
     };
     ASSERT_TRUE(waitFor([&] { return dlg->Ended(); }));
-    ASSERT_EQ(messages.count(), 4); // no U10 after a failed replace
+    ASSERT_EQ(messages.count(), 4); // no RunUpdatedProgramAsk after a failed replace
     EXPECT_EQ(messages.last().caption, QStringLiteral("Error"));
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
     EXPECT_TRUE(messages.last().text.contains(QStringLiteral("not replaced")));

@@ -1,6 +1,6 @@
-// The built update.exe as a user runs it: two arguments, its settings file beside it, a real HTTP
+// The built updater as a user runs it: two arguments, its settings file beside it, a real HTTP
 // server on loopback (reached through the http_proxy environment, as port 80 is not ours), and
-// the message boxes answered from a script.
+// the message boxes answered from a script by its scripted build.
 #include "WorkDir.h"
 
 #include <QElapsedTimer>
@@ -67,8 +67,8 @@ TEST(UpdateProgram, UpdatesTheProgramFromARealServer)
     env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
     env.remove(QStringLiteral("no_proxy"));
     env.remove(QStringLiteral("NO_PROXY"));
-    env.insert(QStringLiteral("RENEWLY_TEST_ANSWERS"), QStringLiteral("Yes,Yes,OK,Yes"));
-    env.insert(QStringLiteral("RENEWLY_TEST_LOG"), dir.file(QStringLiteral("boxes.log")));
+    env.insert(QStringLiteral("UPDATER_TEST_ANSWERS"), QStringLiteral("Yes,Yes,OK,Yes"));
+    env.insert(QStringLiteral("UPDATER_TEST_LOG"), dir.file(QStringLiteral("boxes.log")));
     update.setProcessEnvironment(env);
     update.start(updater, {QStringLiteral("1"), program});
     ASSERT_TRUE(update.waitForFinished(30000)) << "update.exe did not end";

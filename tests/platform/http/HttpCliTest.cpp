@@ -83,7 +83,7 @@ protected:
 
 TEST_F(HttpCliTest, SendsExactlyTheRequestAndDeliversTheReply)
 {
-    server.answer(RecordingServer::reply(200, "OK", "Thank you\r\n", "Content-Type: Text/HTML\r\n"));
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "Thank you\r\n", "Content-Type: Text/HTML\r\n"));
     EXPECT_FALSE(post());
 
     const QByteArray host = "127.0.0.1:" + QByteArray::number(server.port());
@@ -109,7 +109,7 @@ TEST_F(HttpCliTest, SendsExactlyTheRequestAndDeliversTheReply)
 
 TEST_F(HttpCliTest, CommandHandlerCanChangeALine)
 {
-    server.answer(RecordingServer::reply(200, "OK", "x"));
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "x"));
     cli.OnCommand = [](QObject*, QByteArray& line) {
         if (line.startsWith("User-Agent: "))
             line = "User-Agent: Other";
@@ -138,7 +138,7 @@ class HttpCliProxyTest : public HttpCliTest, public testing::WithParamInterface<
 TEST_P(HttpCliProxyTest, ConnectsToTheProxyWithTheWholeUrl)
 {
     const ProxyCase& c = GetParam();
-    server.answer(RecordingServer::reply(200, "OK", "ok"));
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "ok"));
     // The server's name does not resolve here: the request can only arrive through the proxy.
     cli.URL = url("www.fenmore.example");
     const QString port = QString::number(server.port());
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HttpCliTest, ProxyFieldsAreIgnoredWithoutAProxyAddress)
 {
-    server.answer(RecordingServer::reply(200, "OK", "ok"));
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "ok"));
     cli.ProxyPort = "1";
     cli.ProxyUsername = "feedback";
     cli.ProxyPassword = "s3cret";
@@ -217,11 +217,11 @@ const QList<QByteArray> whole{"begin", "end", "done 0"};
 INSTANTIATE_TEST_SUITE_P(
     Replies, HttpCliReplyTest,
     testing::Values(
-        ReplyCase{"NotFound", RecordingServer::reply(404, "Not Found", "gone"), true, 404, "Not Found", 0, whole,
+        ReplyCase{"NotFound", RecordingServer::reply("HTTP/1.0 404 Not Found", "gone"), true, 404, "Not Found", 0, whole,
                   "gone"},
-        ReplyCase{"ServerError", RecordingServer::reply(500, "Internal Server Error", ""), true, 500,
+        ReplyCase{"ServerError", RecordingServer::reply("HTTP/1.0 500 Internal Server Error", ""), true, 500,
                   "Internal Server Error", 0, {"done 0"}, ""},
-        ReplyCase{"EmptyBody", RecordingServer::reply(200, "OK", ""), false, 200, "OK", 0, {"done 0"}, ""},
+        ReplyCase{"EmptyBody", RecordingServer::reply("HTTP/1.0 200 OK", ""), false, 200, "OK", 0, {"done 0"}, ""},
         ReplyCase{"NoLengthNoBody", "HTTP/1.1 200 Fine\r\n\r\n", false, 200, "Fine", 0, {"done 0"}, ""},
         ReplyCase{"NoLengthBodyToClose", "HTTP/1.0 200 OK\r\n\r\nall of it", false, 200, "OK", 0, whole,
                   "all of it"},
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HttpCliTest, LocalFailuresClearThePreviousReply)
 {
-    server.answer(RecordingServer::reply(200, "OK", "x", "Content-Type: text/plain\r\n"));
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "x", "Content-Type: text/plain\r\n"));
     ASSERT_FALSE(post());
     ASSERT_FALSE(cli.RcvdHeader().isEmpty());
 
@@ -290,7 +290,7 @@ TEST_F(HttpCliTest, AbortEndsAStalledRequest)
 
 TEST_F(HttpCliTest, AbortWhileSendingStopsTheRequest)
 {
-    server.answer(RecordingServer::reply(200, "OK", "x"));
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "x"));
     cli.OnCommand = [this](QObject*, QByteArray& line) {
         events << line.left(4);
         if (line.startsWith("Host"))
@@ -318,7 +318,7 @@ TEST_F(HttpCliTest, SilenceEndsTheRequestAfterTimeout)
 
 TEST_F(HttpCliTest, SecondPostWhileBusyRaisesAtOnce)
 {
-    server.answer(RecordingServer::reply(200, "OK", "fine"));
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "fine"));
     std::optional<Failure> second;
     cli.OnCommand = [this, &second](QObject*, QByteArray& line) {
         if (line.startsWith("POST ")) {
@@ -336,7 +336,7 @@ TEST_F(HttpCliTest, SecondPostWhileBusyRaisesAtOnce)
 
 TEST_F(HttpCliTest, ReceiveStreamThatRefusesTheBodyFailsThePost)
 {
-    server.answer(RecordingServer::reply(200, "OK", "body"));
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "body"));
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
     cli.OnDocBegin = [&](QObject*) { cli.RcvdStream = &readOnly; };
@@ -349,7 +349,7 @@ TEST_F(HttpCliTest, ReceiveStreamThatRefusesTheBodyFailsThePost)
 TEST(HttpCliLifetime, HandlerMayDestroyTheClient)
 {
     RecordingServer server;
-    server.answer(RecordingServer::reply(200, "OK", "body"));
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "body"));
     auto cli = std::make_unique<THttpCli>();
     cli->URL = "http://127.0.0.1:" + QString::number(server.port()) + "/x";
     cli->OnDocBegin = [&](QObject*) { cli.reset(); };

@@ -49,6 +49,14 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The usual start: Menu on row 0 and Tools on row 1 of the top dock.
+    void ShowMenuAboveTools()
+    {
+        Place(tools, top, 1);
+        Place(menu, top, 0);
+        Show();
+    }
+
     QMainWindow window;
     TTBDock* top = nullptr;
     TTBDock* bottom = nullptr;
@@ -60,9 +68,7 @@ protected:
 
 TEST_F(Docking, MenuAndToolsOnTwoRowsOfTheTopDock)
 {
-    Place(tools, top, 1);
-    Place(menu, top, 0);
-    Show();
+    ShowMenuAboveTools();
     EXPECT_EQ(menu->CurrentDock(), top);
     EXPECT_EQ(tools->CurrentDock(), top);
     EXPECT_LT(menu->geometry().bottom(), tools->geometry().top()) << "row 0 above row 1";
@@ -107,9 +113,7 @@ TEST_F(Docking, MenuAtTheBottomAndToolsOnTheLeft)
 
 TEST_F(Docking, AMovedBarReadsWhereItIsAndIsPlacedThereAgain)
 {
-    Place(tools, top, 1);
-    Place(menu, top, 0);
-    Show();
+    ShowMenuAboveTools();
     // The user drags Tools up into the menu's line.
     window.removeToolBarBreak(tools);
     QCoreApplication::processEvents();
@@ -143,9 +147,7 @@ TEST_F(Docking, AMovedBarReadsWhereItIsAndIsPlacedThereAgain)
 
 TEST_F(Docking, AHiddenBarKeepsTheRowItWasMovedTo)
 {
-    Place(tools, top, 1);
-    Place(menu, top, 0);
-    Show();
+    ShowMenuAboveTools();
     window.removeToolBarBreak(tools);
     QCoreApplication::processEvents();
     const int pos = tools->DockPos();
@@ -157,9 +159,7 @@ TEST_F(Docking, AHiddenBarKeepsTheRowItWasMovedTo)
 
 TEST_F(Docking, AFloatingBarIsInNoDockAndDocksAgain)
 {
-    Place(tools, top, 1);
-    Place(menu, top, 0);
-    Show();
+    ShowMenuAboveTools();
     tools->SetFloating(true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(tools->isFloating());
@@ -178,9 +178,7 @@ TEST_F(Docking, AFloatingBarIsInNoDockAndDocksAgain)
 TEST_F(Docking, AHiddenBarStaysHiddenWhenItsDockIsRearranged)
 {
     tools->hide();
-    Place(tools, top, 1);
-    Place(menu, top, 0);
-    Show();
+    ShowMenuAboveTools();
     EXPECT_FALSE(tools->isVisible());
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(tools->CurrentDock(), top);

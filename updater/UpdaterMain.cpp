@@ -1,49 +1,22 @@
 // The updater's entry: the application titled "Updater", the update dialog, the message loop.
+#include "UpdaterMain.h"
+
 #include "Main.h"
 
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QIcon>
 #include <csignal>
 #include <exception>
 
-namespace {
-// For whole-program tests only: answers message boxes from a comma-separated script of
-// OK/Yes/No and logs each box's caption, so the updater runs without a user.
-void installScriptedAnswers()
-{
-    const QByteArray script = qgetenv("RENEWLY_TEST_ANSWERS");
-    if (script.isNull())
-        return;
-    static QList<QByteArray> answers = script.split(',');
-    static const QString log = QString::fromLocal8Bit(qgetenv("RENEWLY_TEST_LOG"));
-    platform::seams::setMessageResponder([](const platform::MessageRequest& r) {
-        int answer = r.buttons & platform::mbNo ? platform::mbNo : platform::mbOK;
-        QByteArray given = "(none)";
-        if (!answers.isEmpty()) {
-            given = answers.takeFirst().trimmed();
-            answer = given == "Yes" ? platform::mbYes : given == "No" ? platform::mbNo : platform::mbOK;
-        }
-        QFile f(log);
-        if (!log.isEmpty() && f.open(QIODevice::Append)) {
-            f.write(r.caption.toUtf8() + " -> " + given + "\n");
-        }
-        return answer;
-    });
-}
-} // namespace
-
-int main(int argc, char** argv)
+int UpdaterMain(int argc, char** argv)
 {
     // A file-size limit must make a write fail with its error, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     platform::TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("Updater"));
     app.setWindowIcon(QIcon(QStringLiteral(":/updater/icon.svg")));
-    installScriptedAnswers();
     try {
         auto* dlg = new TUpdateDlg;
         if (!dlg->Ended())

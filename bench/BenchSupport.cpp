@@ -1,0 +1,36 @@
+#include "BenchSupport.h"
+
+#include "Splash.h"
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <fstream>
+
+namespace bench {
+
+WorkFolder::WorkFolder(platform::TApplication& app)
+{
+    QDir::setCurrent(m_dir.path());
+    app.SetExeName(m_dir.filePath(QStringLiteral("snippary")));
+}
+
+void WorkFolder::write(const QString& name, const std::string& bytes) const
+{
+    std::ofstream(file(name).toStdString(), std::ios::binary) << bytes;
+}
+
+void answerSplash(std::function<void()> afterwards)
+{
+    platform::seams::setModalResponder([afterwards = std::move(afterwards)](QDialog* form) {
+        auto* splash = qobject_cast<TSplashDlg*>(form);
+        for (int i = 0; i < 3; ++i)
+            splash->Timer1Timer();
+        if (afterwards)
+            afterwards();
+        return splash->result();
+    });
+}
+
+} // namespace bench
