@@ -58,6 +58,6 @@ void TSplashDlg::Timer1Timer()
         SplashTimer->stop();
         platform::SetScreenCursor(Qt::ArrowCursor);
         done(QDialog::Accepted);
-        MainFrm->ChkParamStr->start();
+        MainFrm->StartParamCheck();
     }
 }

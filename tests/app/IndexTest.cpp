@@ -5,26 +5,6 @@
 using testsupport::MainFrmFixture;
 using testsupport::MessageScript;
 
-TEST(SplitString, SkipsEmptyPieces)
-{
-    const std::vector<std::pair<QString, QStringList>> cases = {
-        {"a~~b~", {"a", "b"}},
-        {"~~", {}},
-        {"", {}},
-        {"~x", {"x"}},
-        {" a ~ b", {" a ", " b"}},
-        {"t~a~C~12/31/01~coffers\\T\\t.cci", {"t", "a", "C", "12/31/01", "coffers\\T\\t.cci"}},
-    };
-    for (const auto& [text, expected] : cases) {
-        QStringList pieces{"kept"};
-        TMainFrm::SplitString(text, "~", pieces);
-        EXPECT_EQ(pieces, QStringList{"kept"} + expected) << text.toStdString();
-    }
-    QStringList pieces;
-    TMainFrm::SplitString("a;b,c", ";,", pieces);
-    EXPECT_EQ(pieces, (QStringList{"a", "b", "c"}));
-}
-
 class CofferIndex : public MainFrmFixture {
 protected:
     void SetUp() override

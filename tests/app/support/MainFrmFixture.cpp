@@ -1,5 +1,6 @@
 #include "MainFrmFixture.h"
 
+#include "CofferData.h"
 #include "Splash.h"
 
 #include "platform/Application.h"
@@ -52,9 +53,9 @@ QStringList MainFrmFixture::Entries() const
     for (int i = 0; i < frm->ListView1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = frm->ListView1->topLevelItem(i);
         QStringList fields;
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < kIndexFieldCount; ++c)
             fields << item->text(c);
-        out << fields.join(QLatin1Char('~'));
+        out << FormatIndexLine(fields);
     }
     return out;
 }

@@ -20,7 +20,7 @@ protected:
     // Closes the window as the close box does; true when the close went through.
     bool Close();
 
-    // The list's entries as "title~author~language~date~path" lines.
+    // The list's entries as index lines.
     QStringList Entries() const;
     // Selects the entry at a position (or none for -1).
     void Select(int row) const;
