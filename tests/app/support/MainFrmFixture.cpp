@@ -60,6 +60,19 @@ QStringList MainFrmFixture::Entries() const
     return out;
 }
 
+void MainFrmFixture::WriteData(const std::vector<std::pair<QString, QByteArray>>& coffers,
+                               const QStringList& languages) const
+{
+    QByteArray list;
+    for (const auto& [name, index] : coffers) {
+        list += name.toUtf8() + "\r\n";
+        dir.write(CofferIndexFile(name), index);
+    }
+    dir.write(CofferListFile(), list);
+    if (!languages.isEmpty())
+        dir.write(LanguageListFile(), (languages.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+}
+
 void MainFrmFixture::Select(int row) const
 {
     frm->ListView1->clearSelection();
