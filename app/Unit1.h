@@ -77,7 +77,7 @@ public:
     int LeftSide() const;
     void SetLeftSide(int width);
 
-    // --- Handlers of later units, declared here so every companion file shares one class ---
+    // --- Command and event handlers, defined in the companion files listed at the top ---
     void ListView1Click();
     void ListView1DblClick();
     void ListView1KeyDown(int key);
