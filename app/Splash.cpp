@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTimer>
 
+// Main-window operations used: StartParamCheck.
+
 TSplashDlg* SplashDlg = nullptr;
 
 TSplashDlg::TSplashDlg(QWidget* owner) : QDialog(owner)

@@ -1,3 +1,4 @@
+#include "CofferData.h"
 #include "MainFrmFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST_F(CofferIndex, LinesComeBackByteForByteAfterLoadAndSave)
     dir.write("Tools.cdb", index);
     Start();
     ASSERT_EQ(frm->ListView1->topLevelItemCount(), 2);
-    EXPECT_EQ(frm->ListView1->topLevelItem(1)->text(1), longAuthor);
+    EXPECT_EQ(frm->ListView1->topLevelItem(1)->text(kAuthor), longAuthor);
     frm->SaveCofferIndex();
     EXPECT_EQ(dir.read("Tools.cdb"), index);
 }
