@@ -1,8 +1,10 @@
 #include "Add.h"
 
-#include "ItemFiles.h"
+#include "CofferData.h"
+#include "DialogPlace.h"
 #include "Languages.h"
 #include "Names.h"
+#include "RawText.h"
 #include "Unit1.h"
 
 #include "platform/Dialogs.h"
@@ -10,24 +12,13 @@
 
 #include <QDate>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QLocale>
-#include <QScreen>
-#include <QTextDocument>
+
+// Main-window operations used: EntryFields, ActiveCoffer, AppendIndexLine, ShowEditorPage.
 
 TAddDlg* AddDlg = nullptr;
 
 namespace {
-const QString kLanguageList = QStringLiteral("codelangs.lst");
-
-// The code box's text exactly: a file's non-breaking spaces stay what they are.
-QString codeText(const QPlainTextEdit* box)
-{
-    QString text = box->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
-
 void warn(QWidget* parent, const QString& text, const QString& caption)
 {
     platform::MessageDlg(parent, text, caption, platform::MsgIcon::Warning, platform::mbOK);
@@ -61,7 +52,7 @@ TAddDlg::TAddDlg(QWidget* owner) : QDialog(owner)
     FDate->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     AddCode->setTabStopDistance(TabStopPixels(QApplication::font(), AddCode->font()));
     try {
-        Language->addItems(platform::loadStrings(kLanguageList));
+        Language->addItems(platform::loadStrings(LanguageListFile()));
     } catch (const std::exception&) {
         // No language list yet: the box stays empty until languages are added.
     }
@@ -88,18 +79,14 @@ qreal TAddDlg::TabStopPixels(const QFont& dialogFont, const QFont& codeFont)
 void TAddDlg::keyPressEvent(QKeyEvent* event)
 {
     // No button of this dialog answers Esc.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!SwallowEscape(event))
+        QDialog::keyPressEvent(event);
 }
 
 void TAddDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnDesktop(this, screen());
 }
 
 void TAddDlg::NameChange()
@@ -118,24 +105,17 @@ void TAddDlg::Button3Click()
     platform::ShowModal(LangManager);
 }
 
-QString TAddDlg::FieldBreakingIndexLine() const
+void TAddDlg::SetLanguages(const QStringList& languages)
 {
-    const std::pair<QString, QString> fields[] = {
-        {QStringLiteral("Name"), Name->text()},
-        {QStringLiteral("Author"), Author->text()},
-        {QStringLiteral("Language"), Language->currentText()},
-        {QStringLiteral("Date"), FDate->text()},
-    };
-    for (const auto& [label, text] : fields)
-        if (BreaksIndexLine(text))
-            return label;
-    return QString();
+    Language->clear();
+    Language->addItems(languages);
+    Language->setCurrentIndex(-1);
 }
 
 void TAddDlg::Button1Click()
 {
     const QString texts[] = {Name->text(), Author->text(), Language->currentText(),
-                             FDate->text(), FileName->text(), codeText(AddCode)};
+                             FDate->text(), FileName->text(), RawText(AddCode)};
     for (const QString& text : texts) {
         if (text.isEmpty()) {
             warn(this,
@@ -146,7 +126,10 @@ void TAddDlg::Button1Click()
         }
     }
     // The index line has no escapes: a "~" or a line break would split or cut the entry.
-    const QString badField = FieldBreakingIndexLine();
+    const QString badField = FieldBreakingIndexLine({{QStringLiteral("Name"), Name->text()},
+                                                     {QStringLiteral("Author"), Author->text()},
+                                                     {QStringLiteral("Language"), Language->currentText()},
+                                                     {QStringLiteral("Date"), FDate->text()}});
     if (!badField.isEmpty()) {
         warn(this,
              QStringLiteral("The %1 field cannot hold a \"~\" or a line break.\n"
@@ -164,20 +147,17 @@ void TAddDlg::Button1Click()
     }
 
     TMainFrm* frm = MainFrm;
-    QStringList takenPaths;
-    for (int i = 0; i < frm->ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = frm->ListView1->topLevelItem(i);
-        if (SameName(item->text(0), Name->text())) {
+    for (const QString& title : frm->EntryFields(kTitle)) {
+        if (SameName(title, Name->text())) {
             warn(this,
                  QStringLiteral("An item in the coffer already exists with the name \"%1\".").arg(Name->text()),
                  QStringLiteral("Already Exists"));
             return;
         }
-        takenPaths << item->text(4);
     }
 
-    const QString coffer = frm->ChangeCoffer->currentText();
-    const QString itemPath = FreeItemPath(coffer, FileName->text(), takenPaths);
+    const QString coffer = frm->ActiveCoffer();
+    const QString itemPath = FreeItemPath(coffer, FileName->text(), frm->EntryFields(kItemPath));
     // A coffer listed by hand may hold what its items' paths cannot carry in the index.
     if (BreaksIndexLine(itemPath)) {
         warn(this,
@@ -186,23 +166,13 @@ void TAddDlg::Button1Click()
              QStringLiteral("Invalid Name"));
         return;
     }
-    const QString line = QStringList{Name->text(), Author->text(), Language->currentText(), FDate->text(),
-                                     itemPath}.join(QLatin1Char('~'));
-    const QString indexPath = frm->CofferIndexPath();
+    const QString line = FormatIndexLine({Name->text(), Author->text(), Language->currentText(), FDate->text(),
+                                          itemPath});
 
     // The item file goes first: should the index write fail, nothing names the new file and a
     // retry writes it again, so the list, csData and the index file never disagree.
-    platform::saveMemoText(itemPath, codeText(AddCode));
-    // From the list, so a language that Save put into an entry reaches the file too.
-    frm->RebuildCofferData();
-    frm->csData->Add(line);
-    try {
-        frm->csData->SaveToFile(indexPath);
-    } catch (...) {
-        frm->RebuildCofferData();
-        throw;
-    }
-    frm->LoadCofferData(indexPath);
-    frm->PageControl1->setCurrentWidget(frm->TabSheet2);
+    platform::saveMemoText(itemPath, RawText(AddCode));
+    frm->AppendIndexLine(line);
+    frm->ShowEditorPage();
     accept();
 }

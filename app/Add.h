@@ -24,9 +24,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
-    // The first field that would break the index line, by its label; empty when all are fine.
-    QString FieldBreakingIndexLine() const;
+public:
+    // The language box offers these, none chosen.
+    void SetLanguages(const QStringList& languages);
 };
 
 // The newest add dialog.

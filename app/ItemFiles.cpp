@@ -4,20 +4,10 @@
 #include "platform/TextFile.h"
 
 #include <QFile>
-#include <QLocale>
-#include <QSet>
-#include <algorithm>
 
 namespace {
 
 constexpr qsizetype kProbeSize = 8192;
-
-QString pathKey(const QString& path)
-{
-    QString key = QLocale().toLower(path);
-    key.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return key;
-}
 
 } // namespace
 
@@ -44,32 +34,4 @@ bool IsAddableFile(const QString& path)
 QString LoadCodeText(const QString& path)
 {
     return platform::readTextFile(path).memoText();
-}
-
-QString ItemPath(const QString& coffer, const QString& fileName)
-{
-    return QStringLiteral("coffers\\") + coffer + QLatin1Char('\\') + fileName;
-}
-
-QString FreeItemPath(const QString& coffer, const QString& fileName, const QStringList& taken)
-{
-    QSet<QString> keys;
-    for (const QString& path : taken)
-        keys.insert(pathKey(path));
-    QString candidate = ItemPath(coffer, fileName);
-    if (!keys.contains(pathKey(candidate)))
-        return candidate;
-    const QString ext = platform::extractFileExt(fileName);
-    const QString stem = fileName.left(fileName.size() - ext.size());
-    for (int n = 2;; ++n) {
-        candidate = ItemPath(coffer, QStringLiteral("%1 (%2)%3").arg(stem, QString::number(n), ext));
-        if (!keys.contains(pathKey(candidate)))
-            return candidate;
-    }
-}
-
-bool BreaksIndexLine(const QString& field)
-{
-    return field.contains(QLatin1Char('~')) || field.contains(QLatin1Char('\r'))
-        || field.contains(QLatin1Char('\n'));
 }

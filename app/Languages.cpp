@@ -1,6 +1,8 @@
 #include "Languages.h"
 
 #include "Add.h"
+#include "CofferData.h"
+#include "DialogPlace.h"
 #include "Names.h"
 #include "Unit1.h"
 
@@ -9,15 +11,11 @@
 #include "platform/TextFile.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QScopedValueRollback>
-#include <QScreen>
+
+// Main-window operations used: LanguagesChanged.
 
 TLangManager* LangManager = nullptr;
-
-namespace {
-const QString kLanguageList = QStringLiteral("codelangs.lst");
-} // namespace
 
 TLangManager::TLangManager(QWidget* owner) : QDialog(owner)
 {
@@ -33,7 +31,7 @@ TLangManager::TLangManager(QWidget* owner) : QDialog(owner)
     connect(Button2, &QPushButton::clicked, this, &TLangManager::Button2Click);
 
     try {
-        for (const QString& line : platform::loadStrings(kLanguageList))
+        for (const QString& line : platform::loadStrings(LanguageListFile()))
             AddSorted(line);
     } catch (const std::exception&) {
         // No language list yet: Done creates it.
@@ -50,11 +48,8 @@ TLangManager::~TLangManager()
 void TLangManager::keyPressEvent(QKeyEvent* event)
 {
     // There is no cancel: Esc must not leave without saving.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!SwallowEscape(event))
+        QDialog::keyPressEvent(event);
 }
 
 void TLangManager::closeEvent(QCloseEvent* event)
@@ -74,8 +69,7 @@ void TLangManager::closeEvent(QCloseEvent* event)
 void TLangManager::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnDesktop(this, screen());
 }
 
 void TLangManager::AddSorted(const QString& text)
@@ -172,19 +166,9 @@ void TLangManager::Button2Click()
 void TLangManager::SaveAndHandOn()
 {
     const QStringList entries = Entries();
-    platform::saveStrings(kLanguageList, entries);
-    if (AddDlg) {
-        AddDlg->Language->clear();
-        AddDlg->Language->addItems(entries);
-        AddDlg->Language->setCurrentIndex(-1);
-    }
-    if (MainFrm) {
-        QComboBox* codeLang = MainFrm->CodeLang;
-        const QString shown = codeLang->currentText();
-        const QSignalBlocker quiet(codeLang);
-        codeLang->clear();
-        codeLang->addItems(entries);
-        codeLang->setCurrentIndex(codeLang->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
-        codeLang->setEditText(shown);
-    }
+    platform::saveStrings(LanguageListFile(), entries);
+    if (AddDlg)
+        AddDlg->SetLanguages(entries);
+    if (MainFrm)
+        MainFrm->LanguagesChanged(entries);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// TLangManager, the language manager: edits the language list file "codelangs.lst".
+// TLangManager, the language manager: edits the language list file (LanguageListFile()).
 #include "ui_Languages.h"
 
 #include <QDialog>

@@ -1,6 +1,7 @@
 #include "Newcoffer.h"
 
-#include "ItemFiles.h"
+#include "CofferData.h"
+#include "DialogPlace.h"
 #include "Names.h"
 #include "Unit1.h"
 
@@ -10,9 +11,10 @@
 #include "platform/TextFile.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
+
+// Main-window operations used: CofferNames, AddCoffer.
 
 TNewCofferDlg* NewCofferDlg = nullptr;
 
@@ -32,8 +34,7 @@ TNewCofferDlg::TNewCofferDlg(QWidget* owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     TempCreate->hide();
     setFixedSize(sizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnDesktop(this, QGuiApplication::primaryScreen());
 
     connect(NewCofferName, &QLineEdit::textChanged, this, &TNewCofferDlg::NewCofferNameChange);
     connect(Button1, &QPushButton::clicked, this, &TNewCofferDlg::Button1Clicked);
@@ -59,9 +60,8 @@ void TNewCofferDlg::Button1Clicked()
 void TNewCofferDlg::Button1Click()
 {
     const QString name = NewCofferName->text();
-    QComboBox* coffers = MainFrm->ChangeCoffer;
-    for (int i = 0; i < coffers->count(); ++i) {
-        if (SameName(coffers->itemText(i), name)) {
+    for (const QString& coffer : MainFrm->CofferNames()) {
+        if (SameName(coffer, name)) {
             platform::MessageDlg(this,
                                  QStringLiteral("The coffer ") + name
                                      + QStringLiteral(" already exists. Please choose another name."),
@@ -80,22 +80,12 @@ void TNewCofferDlg::Button1Click()
         return;
     }
 
-    // Qt selects the first entry added to an empty selector; the new coffer stays unselected.
-    const int active = coffers->currentIndex();
-    coffers->addItem(name);
-    coffers->setCurrentIndex(active);
-    QStringList entries;
-    for (int i = 0; i < coffers->count(); ++i)
-        entries << coffers->itemText(i);
-    MainFrm->WelcomeCoffer->clear();
-    MainFrm->WelcomeCoffer->addItems(entries);
-    MainFrm->WelcomeCoffer->setCurrentIndex(active);
-
-    platform::saveStrings(QStringLiteral("coffers.lst"), entries);
+    MainFrm->AddCoffer(name);
+    platform::saveStrings(CofferListFile(), MainFrm->CofferNames());
     // An index file left from before (a coffer removed from the reference only) keeps its items.
-    const QString index = name + QStringLiteral(".cdb");
+    const QString index = CofferIndexFile(name);
     if (!platform::fileExists(index))
         TempCreate->SaveToFile(index);
     // The folder may be there already; it is then reused.
-    platform::createDir(QStringLiteral("coffers\\") + name);
+    platform::createDir(CofferFolder(name));
 }

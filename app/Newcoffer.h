@@ -21,7 +21,7 @@ private:
 
 extern TNewCofferDlg* NewCofferDlg;
 
-// True when name + ".cdb" lies in the working folder and "coffers\" + name inside the coffers
+// True when CofferIndexFile(name) lies in the working folder and CofferFolder(name) inside the coffers
 // folder: not empty, not ".", no separator, no ".." and no control character. Removal from the
 // system deletes only there.
 bool IsContainedCofferName(const QString& name);

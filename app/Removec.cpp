@@ -1,5 +1,7 @@
 #include "Removec.h"
 
+#include "CofferData.h"
+#include "DialogPlace.h"
 #include "Newcoffer.h"
 #include "Unit1.h"
 
@@ -7,10 +9,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
+
+// Main-window operations used: SetCoffers, ShowNoItem.
 
 TRemoveCofferDlg* RemoveCofferDlg = nullptr;
 
@@ -18,9 +20,9 @@ void DeleteCofferFromSystem(const QString& name)
 {
     if (!IsContainedCofferName(name))
         return;
-    platform::deleteFile(name + QStringLiteral(".cdb"));
+    platform::deleteFile(CofferIndexFile(name));
 
-    const QString folder = QStringLiteral("coffers/") + name;
+    const QString folder = platform::diskPath(CofferFolder(name));
     const QFileInfo info(folder);
     // A linked folder leads out of the coffers tree: its files belong to someone else.
     if (info.isSymLink() || !info.isDir())
@@ -35,8 +37,7 @@ TRemoveCofferDlg::TRemoveCofferDlg(QWidget* owner) : QDialog(owner)
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(sizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnDesktop(this, QGuiApplication::primaryScreen());
 
     connect(Button1, &QPushButton::clicked, this, &TRemoveCofferDlg::Button1Clicked);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -75,22 +76,9 @@ void TRemoveCofferDlg::Button1Click()
     QStringList entries;
     for (int i = 0; i < Cfr->count(); ++i)
         entries << Cfr->item(i)->text();
-    // Qt selects the first entry of a refilled selector; after a removal no coffer is active.
-    MainFrm->ChangeCoffer->clear();
-    MainFrm->ChangeCoffer->addItems(entries);
-    MainFrm->ChangeCoffer->setCurrentIndex(-1);
-    MainFrm->WelcomeCoffer->clear();
-    MainFrm->WelcomeCoffer->addItems(entries);
-    MainFrm->WelcomeCoffer->setCurrentIndex(-1);
-
-    MainFrm->ListView1->clear();
-    MainFrm->TitleLabel->setText(QStringLiteral(" Snippary"));
-    MainFrm->AuthorLabel->clear();
-    MainFrm->Dated->clear();
-    MainFrm->FileLabel->clear();
-    MainFrm->CodeLang->clear();
-    MainFrm->CodeLang->clearEditText();
-    MainFrm->SourceFile->clear();
+    // After a removal no coffer is active.
+    MainFrm->SetCoffers(entries, -1);
+    MainFrm->ShowNoItem();
 
     if (Cfr->count() == 0)
         done(QDialog::Rejected);

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTimer>
 
+// Main-window operations used: StartParamCheck.
+
 TSplashDlg* SplashDlg = nullptr;
 
 TSplashDlg::TSplashDlg(QWidget* owner) : QDialog(owner)
@@ -58,6 +60,6 @@ void TSplashDlg::Timer1Timer()
         SplashTimer->stop();
         platform::SetScreenCursor(Qt::ArrowCursor);
         done(QDialog::Accepted);
-        MainFrm->ChkParamStr->start();
+        MainFrm->StartParamCheck();
     }
 }

@@ -11,6 +11,7 @@
 //   Unit1Print.cpp    printing, export and find
 //   Unit1Help.cpp     the Help commands: help notice, about box, feedback wizard, updater
 //   Unit1Settings.cpp the settings dialog command and the "settings" restart check
+//   Unit1Operations.cpp  the operations the dialogs call (see the block below)
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
@@ -43,6 +44,31 @@ public:
     // The list's selected entry, or nullptr.
     QTreeWidgetItem* SelectedEntry() const;
 
+    // --- Operations the dialogs call (Unit1Operations.cpp) ---
+    // Dialogs change the main window only through these; they never write its controls.
+    // The coffer names as the selectors list them.
+    QStringList CofferNames() const;
+    // The active coffer's name; empty when none is active.
+    QString ActiveCoffer() const;
+    // Both selectors refilled with the names; active is a position in them, -1 for none.
+    void SetCoffers(const QStringList& names, int active);
+    // The name appended to both selectors; the active coffer stays active.
+    void AddCoffer(const QString& name);
+    // The list empty and the editor pane showing no item.
+    void ShowNoItem();
+    // One field of every entry, in list order.
+    QStringList EntryFields(int field) const;
+    // The line appended to the active coffer's index: csData rebuilt from the list, the line added,
+    // the index file written and reloaded into the list. A failed write throws and leaves csData
+    // as the list reads.
+    void AppendIndexLine(const QString& line);
+    // The editor page in front.
+    void ShowEditorPage();
+    // The language list was saved: the editor's language box offers these, keeping its text.
+    void LanguagesChanged(const QStringList& languages);
+    // The splash is done: the check for a file named on the command line starts.
+    void StartParamCheck();
+
     // --- Start-up and shut-down (Unit1Startup.cpp) ---
     void InitMainFrm();
     // The shut-down. A failed write throws, and the close is abandoned.
@@ -54,7 +80,7 @@ public:
     int LeftSide() const;
     void SetLeftSide(int width);
 
-    // --- Handlers of later units, declared here so every companion file shares one class ---
+    // --- Command and event handlers, defined in the companion files listed at the top ---
     void ListView1Click();
     void ListView1DblClick();
     void ListView1KeyDown(int key);

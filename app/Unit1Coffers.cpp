@@ -41,8 +41,7 @@ void TMainFrm::Label8Click()
 void TMainFrm::RemCofferClick()
 {
     RemoveCofferDlg = new TRemoveCofferDlg(this);
-    for (int i = 0; i < ChangeCoffer->count(); ++i)
-        RemoveCofferDlg->Cfr->addItem(ChangeCoffer->itemText(i));
+    RemoveCofferDlg->Cfr->addItems(CofferNames());
     platform::ShowModal(RemoveCofferDlg);
 }
 

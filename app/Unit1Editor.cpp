@@ -1,5 +1,6 @@
 // The main window: opening, editing and saving items; the idle rules; view toggles.
-#include "ItemFiles.h"
+#include "CofferData.h"
+#include "RawText.h"
 #include "Unit1.h"
 
 #include "platform/Application.h"
@@ -13,17 +14,11 @@
 #include <QDate>
 #include <QLocale>
 #include <QSignalBlocker>
-#include <QTextDocument>
 #include <exception>
 #include <functional>
 #include <optional>
 
 namespace {
-
-constexpr int kAuthor = 1;
-constexpr int kLanguage = 2;
-constexpr int kDate = 3;
-constexpr int kItemPath = 4;
 
 // Two-digit years fall within fifty years either side of the current year, as the original
 // platform read them; Qt alone would put every one of them in the 1900s.
@@ -60,14 +55,6 @@ QString ShownDate(const QString& stored)
     const QLocale locale;
     const std::optional<QDate> date = ParseShortDate(stored, locale);
     return date ? locale.toString(*date, QLocale::ShortFormat) : QStringLiteral("unknown");
-}
-
-// The editor's text as typed: Qt's plain-text view would turn no-break spaces into blanks.
-QString EditorText(const QPlainTextEdit* editor)
-{
-    QString text = editor->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
 }
 
 void SetEnabled(std::initializer_list<QAction*> actions, bool on)
@@ -110,7 +97,7 @@ void TMainFrm::ListView1DblClick()
     QTreeWidgetItem* entry = SelectedEntry();
     if (RearrangeMode || !entry)
         return;
-    const QString title = entry->text(0);
+    const QString title = entry->text(kTitle);
     const QString path = entry->text(kItemPath);
 
     // FileLabel takes the path only once the file has been read, so a failed open leaves Save
@@ -165,7 +152,7 @@ void TMainFrm::SaveMenuClick()
                              QStringLiteral("Invalid Field"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
-    platform::saveMemoText(path, EditorText(SourceFile));
+    platform::saveMemoText(path, RawText(SourceFile));
 
     // The language goes only to the open item's own entry; the remembered position may name
     // another entry (or none) after deletes, moves and coffer switches.

@@ -2,25 +2,22 @@
 // entry per line. Loads go file → csData → list; saves go list → csData → file.
 #include "Unit1.h"
 
+#include "CofferData.h"
+
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/ListItem.h"
 
 namespace {
 
-const QString kFieldSeparator = QStringLiteral("~");
-constexpr int kSubItems = 4; // author, language, date, item path
+constexpr int kSubItems = kIndexFieldCount - 1;
+static_assert(kSubItems == platform::TListItem::kSubItems, "every field after the title is a sub-item");
 
-QTreeWidgetItem* makeEntry(const QStringList& pieces)
+QTreeWidgetItem* makeEntry(const QStringList& fields)
 {
     auto* item = new platform::TListItem;
-    item->setText(0, pieces.value(0));
-    for (int i = 1; i <= kSubItems; ++i)
-        item->setText(i, pieces.value(i));
-    // A field holding "~" split into extra pieces: they stay with the last field, so the next
-    // save writes the line back as it was.
-    if (pieces.size() > kSubItems + 1)
-        item->setText(kSubItems, pieces.mid(kSubItems).join(kFieldSeparator));
+    for (int i = 0; i < kIndexFieldCount; ++i)
+        item->setText(i, fields.at(i));
     return item;
 }
 
@@ -28,25 +25,12 @@ QTreeWidgetItem* makeEntry(const QStringList& pieces)
 
 void TMainFrm::SplitString(const QString& text, const QString& delimiters, QStringList& pieces)
 {
-    const qsizetype n = text.size();
-    const auto isDelimiter = [&](qsizetype i) { return delimiters.contains(text.at(i)); };
-    qsizetype start = 0;
-    while (start < n && isDelimiter(start))
-        ++start;
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && !isDelimiter(end))
-            ++end;
-        pieces.append(text.mid(start, end - start));
-        start = end + 1;
-        while (start < n && isDelimiter(start))
-            ++start;
-    }
+    SplitFields(text, delimiters, pieces);
 }
 
 QString TMainFrm::CofferIndexPath() const
 {
-    return ChangeCoffer->currentText() + QStringLiteral(".cdb");
+    return CofferIndexFile(ChangeCoffer->currentText());
 }
 
 QTreeWidgetItem* TMainFrm::SelectedEntry() const
@@ -67,13 +51,11 @@ void TMainFrm::LoadCofferData(const QString& path)
     ListView1->clear();
     QList<QTreeWidgetItem*> entries;
     entries.reserve(csData->Count());
-    QStringList pieces;
+    QStringList fields;
     for (const QString& line : csData->Lines()) {
-        pieces.clear();
-        SplitString(line, kFieldSeparator, pieces);
-        // A line without any field holds nothing to keep; a short one is completed with empty fields.
-        if (!pieces.isEmpty())
-            entries.append(makeEntry(pieces));
+        // A line without any field holds nothing to keep.
+        if (ReadIndexLine(line, fields))
+            entries.append(makeEntry(fields));
     }
     ListView1->addTopLevelItems(entries);
     ListView1->setUpdatesEnabled(true);
@@ -93,8 +75,8 @@ void TMainFrm::RebuildCofferData()
         const auto* entry = item->type() == QTreeWidgetItem::UserType ? static_cast<const platform::TListItem*>(item)
                                                                        : nullptr;
         line.resize(0);
-        line.append(item->text(0));
-        for (int s = 1; s <= kSubItems; ++s) {
+        line.append(item->text(kTitle));
+        for (int s = kAuthor; s <= kSubItems; ++s) {
             line.append(kFieldSeparator);
             line.append(entry ? entry->SubItem(s) : item->text(s));
         }
@@ -109,7 +91,7 @@ void TMainFrm::RebuildCofferData()
 void TMainFrm::SaveCofferIndex()
 {
     RebuildCofferData();
-    // With no active coffer there is no index file to write (a bare ".cdb" would belong to none).
+    // With no active coffer there is no index file to write (one for an empty name would belong to none).
     if (ChangeCoffer->currentText().isEmpty())
         return;
     csData->SaveToFile(CofferIndexPath());

@@ -1,6 +1,6 @@
 // The main window: renaming, deleting and rearranging entries. Each command changes the list
 // first and then rewrites the whole index from it.
-#include "ItemFiles.h"
+#include "CofferData.h"
 #include "Names.h"
 #include "Unit1.h"
 
@@ -96,8 +96,8 @@ void TMainFrm::RenameCIClick()
     if (!entry)
         return;
     // The limit is on typing: a longer title from the add dialog is shown whole, never cut.
-    RenameIt->setMaxLength(std::max<int>(kRenameLength, int(entry->text(0).size())));
-    RenameIt->setText(entry->text(0));
+    RenameIt->setMaxLength(std::max<int>(kRenameLength, int(entry->text(kTitle).size())));
+    RenameIt->setText(entry->text(kTitle));
     RenameWin->show();
     ListView1->setEnabled(false);
     RenameIt->setFocus();
@@ -133,16 +133,16 @@ void TMainFrm::DoRenameClick()
     // Every entry is compared, the selected one included.
     bool taken = false;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-        taken = taken || SameName(ListView1->topLevelItem(i)->text(0), title);
+        taken = taken || SameName(ListView1->topLevelItem(i)->text(kTitle), title);
     if (taken) {
         platform::MessageDlg(this,
                              QStringLiteral("An item in the coffer already exists with the name \"%1\".").arg(title),
                              QStringLiteral("Already Exists"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
-    if (TitleLabel->text() == QStringLiteral(" ") + entry->text(0))
+    if (TitleLabel->text() == QStringLiteral(" ") + entry->text(kTitle))
         TitleLabel->setText(QStringLiteral(" ") + title);
-    entry->setText(0, title);
+    entry->setText(kTitle, title);
     SaveCofferIndex();
     SpeedButton4Click();
 }

@@ -1,6 +1,7 @@
 // Start-up (the body of the main window's construction) and shut-down.
 #include "Unit1.h"
 
+#include "CofferData.h"
 #include "MainSettings.h"
 #include "Splash.h"
 
@@ -74,11 +75,11 @@ void TMainFrm::InitMainFrm()
     // Tested once: the state holds for the whole run.
     ChkUpdate->setEnabled(platform::fileExists(QStringLiteral("update.exe")));
 
-    platform::createDir(QStringLiteral("coffers"));
+    platform::createDir(CoffersFolder());
 
     try {
         ChangeCoffer->clear();
-        ChangeCoffer->addItems(platform::loadStrings(QStringLiteral("coffers.lst")));
+        ChangeCoffer->addItems(platform::loadStrings(CofferListFile()));
         ChangeCoffer->setCurrentIndex(ChangeCoffer->count() > 0 ? 0 : -1);
         WelcomeCoffer->clear();
         for (int i = 0; i < ChangeCoffer->count(); ++i)
@@ -91,7 +92,7 @@ void TMainFrm::InitMainFrm()
 
     try {
         CodeLang->clear();
-        CodeLang->addItems(platform::loadStrings(QStringLiteral("codelangs.lst")));
+        CodeLang->addItems(platform::loadStrings(LanguageListFile()));
     } catch (const platform::Exception&) {
     }
     CodeLang->setCurrentIndex(-1);
@@ -158,7 +159,7 @@ void TMainFrm::SaveDataFiles()
     QStringList coffers;
     for (int i = 0; i < ChangeCoffer->count(); ++i)
         coffers << ChangeCoffer->itemText(i);
-    platform::saveStrings(QStringLiteral("coffers.lst"), coffers);
+    platform::saveStrings(CofferListFile(), coffers);
 }
 
 void TMainFrm::FormClose()

@@ -1,29 +1,10 @@
+#include "CofferData.h"
 #include "MainFrmFixture.h"
 
 #include <gtest/gtest.h>
 
 using testsupport::MainFrmFixture;
 using testsupport::MessageScript;
-
-TEST(SplitString, SkipsEmptyPieces)
-{
-    const std::vector<std::pair<QString, QStringList>> cases = {
-        {"a~~b~", {"a", "b"}},
-        {"~~", {}},
-        {"", {}},
-        {"~x", {"x"}},
-        {" a ~ b", {" a ", " b"}},
-        {"t~a~C~12/31/01~coffers\\T\\t.cci", {"t", "a", "C", "12/31/01", "coffers\\T\\t.cci"}},
-    };
-    for (const auto& [text, expected] : cases) {
-        QStringList pieces{"kept"};
-        TMainFrm::SplitString(text, "~", pieces);
-        EXPECT_EQ(pieces, QStringList{"kept"} + expected) << text.toStdString();
-    }
-    QStringList pieces;
-    TMainFrm::SplitString("a;b,c", ";,", pieces);
-    EXPECT_EQ(pieces, (QStringList{"a", "b", "c"}));
-}
 
 class CofferIndex : public MainFrmFixture {
 protected:
@@ -41,7 +22,7 @@ TEST_F(CofferIndex, LinesComeBackByteForByteAfterLoadAndSave)
     dir.write("Tools.cdb", index);
     Start();
     ASSERT_EQ(frm->ListView1->topLevelItemCount(), 2);
-    EXPECT_EQ(frm->ListView1->topLevelItem(1)->text(1), longAuthor);
+    EXPECT_EQ(frm->ListView1->topLevelItem(1)->text(kAuthor), longAuthor);
     frm->SaveCofferIndex();
     EXPECT_EQ(dir.read("Tools.cdb"), index);
 }

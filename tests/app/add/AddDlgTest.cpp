@@ -1,6 +1,7 @@
 // The add dialog and the typed add: the coffer checks, the dialog's fields, Add Code's checks and
 // what a successful add writes.
 #include "AddFixture.h"
+#include "CofferData.h"
 
 #include "platform/Exceptions.h"
 
@@ -236,7 +237,7 @@ TEST_F(AddDlgTest, ALanguageSavedIntoTheListReachesTheIndex)
 {
     WriteCoffer();
     Start();
-    frm->ListView1->topLevelItem(0)->setText(2, QStringLiteral("Pascal"));
+    frm->ListView1->topLevelItem(0)->setText(kLanguage, QStringLiteral("Pascal"));
     RunAdd([&](TAddDlg* dlg) {
         Fill(dlg);
         dlg->Button1Click();

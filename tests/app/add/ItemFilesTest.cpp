@@ -1,5 +1,5 @@
-// The add path's file rules: the binary probe, which paths the browser add takes, the code text
-// of a file and the naming of new item files.
+// The add path's file rules: the binary probe, which paths the browser add takes and the code text
+// of a file.
 #include "ItemFiles.h"
 
 #include "WorkDir.h"
@@ -80,32 +80,4 @@ TEST(LoadCodeText, EveryLineBreakBecomesOneAndANulEndsTheText)
     dir.write(QStringLiteral("late.txt"), late);
     EXPECT_EQ(LoadCodeText(QStringLiteral("late.txt")), QStringLiteral("x\ny") + QString(8497, u'a'));
     EXPECT_THROW(LoadCodeText(QStringLiteral("missing.txt")), platform::EFileError);
-}
-
-TEST(FreeItemPath, ChoosesAFileNoListedEntryNames)
-{
-    const QString base = QStringLiteral("coffers\\Tools\\");
-    struct Case {
-        QString fileName;
-        QStringList taken;
-        QString expected;
-    } cases[] = {
-        {"Sort.cci", {}, base + "Sort.cci"},
-        {"Sort.cci", {base + "Other.cci"}, base + "Sort.cci"},
-        {"Sort.cci", {base + "Sort.cci"}, base + "Sort (2).cci"},
-        {"Sort.cci", {base + "SORT.cci", base + "Sort (2).cci"}, base + "Sort (3).cci"},
-        {"Sort.cci", {"coffers/Tools/Sort.cci"}, base + "Sort (2).cci"},
-        {"Sort.cci", {"coffers\\Other\\Sort.cci"}, base + "Sort.cci"},
-        {"50%1.cci", {base + "50%1.cci"}, base + "50%1 (2).cci"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FreeItemPath(QStringLiteral("Tools"), c.fileName, c.taken), c.expected) << c.fileName.toStdString();
-}
-
-TEST(BreaksIndexLine, TildeAndLineBreaksOnly)
-{
-    for (const char* bad : {"a~b", "~", "a\rb", "a\n", "\r\n"})
-        EXPECT_TRUE(BreaksIndexLine(QString::fromLatin1(bad))) << bad;
-    for (const char* good : {"", " a ", "a-b", "C++", "50%"})
-        EXPECT_FALSE(BreaksIndexLine(QString::fromLatin1(good))) << good;
 }

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 // Readable failure output for names and lists of names.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -27,6 +29,20 @@ protected:
         return out;
     }
     QStringList Coffers() const { return Items(frm->ChangeCoffer); }
+
+    // The coffer list and each coffer's index, one line "title~x~C~1/1/01~<item path>" per title.
+    void WriteCoffers(const std::vector<std::pair<QString, QStringList>>& coffers,
+                      const QStringList& languages = {}) const
+    {
+        std::vector<std::pair<QString, QByteArray>> indexes;
+        for (const auto& [name, titles] : coffers) {
+            QByteArray index;
+            for (const QString& title : titles)
+                index += (title + "~x~C~1/1/01~coffers\\" + name + "\\" + title + ".cci\r\n").toUtf8();
+            indexes.emplace_back(name, index);
+        }
+        WriteData(indexes, languages);
+    }
 
     // Both selectors hold the same entries and the same selection.
     void ExpectSelectorsInStep(const QStringList& entries, int selected) const

@@ -14,10 +14,7 @@ class CofferRemoval : public CofferFixture {
 protected:
     void SetUp() override
     {
-        dir.write("coffers.lst", "A\r\nB\r\n");
-        dir.write("codelangs.lst", "C\r\nPascal\r\n");
-        dir.write("A.cdb", "a1~x~C~1/1/01~coffers\\A\\a1.cci\r\n");
-        dir.write("B.cdb", "b1~x~C~1/1/01~coffers\\B\\b1.cci\r\n");
+        WriteCoffers({{"A", {"a1"}}, {"B", {"b1"}}}, {"C", "Pascal"});
         dir.write("coffers/A/a1.cci", "a");
         dir.write("coffers/B/b1.cci", "b");
         dir.write("coffers/B/sub/keep.cci", "k");

@@ -12,10 +12,7 @@ class SwitchCoffer : public CofferFixture {
 protected:
     void SetUp() override
     {
-        dir.write("coffers.lst", "A\r\nB\r\nC\r\n");
-        dir.write("A.cdb", "a1~x~C~1/1/01~coffers\\A\\a1.cci\r\n");
-        dir.write("B.cdb", "b1~x~C~1/1/01~coffers\\B\\b1.cci\r\n");
-        dir.write("C.cdb", "c1~x~C~1/1/01~coffers\\C\\c1.cci\r\nc2~x~C~1/1/01~coffers\\C\\c2.cci\r\n");
+        WriteCoffers({{"A", {"a1"}}, {"B", {"b1"}}, {"C", {"c1", "c2"}}});
     }
     void Pick(QComboBox* box, int index) const
     {

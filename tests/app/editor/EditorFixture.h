@@ -21,10 +21,7 @@ protected:
     {
         RearrangeMode = false;
         OpenItemIndex = 0;
-        dir.write("coffers.lst", "Tools\r\nOther\r\n");
-        dir.write("codelangs.lst", "C\r\nPascal\r\n");
-        dir.write("Tools.cdb", kToolsIndex);
-        dir.write("Other.cdb", "");
+        WriteData({{"Tools", kToolsIndex}, {"Other", ""}}, {"C", "Pascal"});
         dir.write("coffers/Tools/Alpha.cci", "int a;\r\nint b;");
         dir.write("coffers/Tools/Beta.cci", "begin\r\nend.\r\n");
         dir.write("coffers/Tools/Gamma.cci", "DISPLAY 'G'.");

@@ -1,3 +1,4 @@
+#include "CofferData.h"
 #include "ItemsFixture.h"
 
 #include <QFontInfo>
@@ -58,8 +59,8 @@ TEST_F(Rearrange, DropMovesTheSelectedEntryBeforeTheTarget)
         // The moved entry keeps all its fields.
         const QString moved = QString(QLatin1Char("ABCD"[c.from]));
         const int now = int(Titles().indexOf(moved));
-        EXPECT_EQ(frm->ListView1->topLevelItem(now)->text(4), "coffers\\Tools\\" + moved + ".cci");
-        EXPECT_EQ(frm->ListView1->topLevelItem(now)->text(1), "au" + moved);
+        EXPECT_EQ(frm->ListView1->topLevelItem(now)->text(kItemPath), "coffers\\Tools\\" + moved + ".cci");
+        EXPECT_EQ(frm->ListView1->topLevelItem(now)->text(kAuthor), "au" + moved);
     }
 }
 

@@ -14,9 +14,7 @@ protected:
     {
         RearrangeMode = false;
         OpenItemIndex = 0;
-        dir.write("coffers.lst", "Tools\r\n");
-        dir.write("codelangs.lst", "C\r\n");
-        dir.write("Tools.cdb", "Demo~Ann~C~12/31/01~coffers\\Tools\\Demo.cci\r\n");
+        WriteData({{"Tools", "Demo~Ann~C~12/31/01~coffers\\Tools\\Demo.cci\r\n"}}, {"C"});
     }
 
     TMainFrm* OpenItem(const QByteArray& text)

@@ -1,5 +1,6 @@
 #include "MainFrmFixture.h"
 
+#include "CofferData.h"
 #include "Splash.h"
 
 #include "platform/Application.h"
@@ -52,11 +53,24 @@ QStringList MainFrmFixture::Entries() const
     for (int i = 0; i < frm->ListView1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = frm->ListView1->topLevelItem(i);
         QStringList fields;
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < kIndexFieldCount; ++c)
             fields << item->text(c);
-        out << fields.join(QLatin1Char('~'));
+        out << FormatIndexLine(fields);
     }
     return out;
+}
+
+void MainFrmFixture::WriteData(const std::vector<std::pair<QString, QByteArray>>& coffers,
+                               const QStringList& languages) const
+{
+    QByteArray list;
+    for (const auto& [name, index] : coffers) {
+        list += name.toUtf8() + "\r\n";
+        dir.write(CofferIndexFile(name), index);
+    }
+    dir.write(CofferListFile(), list);
+    if (!languages.isEmpty())
+        dir.write(LanguageListFile(), (languages.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
 void MainFrmFixture::Select(int row) const

@@ -7,6 +7,8 @@
 #include "Unit1.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -20,8 +22,11 @@ protected:
     // Closes the window as the close box does; true when the close went through.
     bool Close();
 
-    // The list's entries as "title~author~language~date~path" lines.
+    // The list's entries as index lines.
     QStringList Entries() const;
+    // The coffer list naming these coffers, each with its index file; the language list only when
+    // languages are given.
+    void WriteData(const std::vector<std::pair<QString, QByteArray>>& coffers, const QStringList& languages = {}) const;
     // Selects the entry at a position (or none for -1).
     void Select(int row) const;
 

@@ -1,0 +1,97 @@
+// The main window: the operations the dialogs call to change it.
+#include "CofferData.h"
+#include "Unit1.h"
+
+#include <QSignalBlocker>
+
+QStringList TMainFrm::CofferNames() const
+{
+    QStringList names;
+    for (int i = 0; i < ChangeCoffer->count(); ++i)
+        names << ChangeCoffer->itemText(i);
+    return names;
+}
+
+QString TMainFrm::ActiveCoffer() const
+{
+    return ChangeCoffer->currentText();
+}
+
+void TMainFrm::SetCoffers(const QStringList& names, int active)
+{
+    // Qt selects the first entry of a refilled selector; the active one is set after.
+    ChangeCoffer->clear();
+    ChangeCoffer->addItems(names);
+    ChangeCoffer->setCurrentIndex(active);
+    WelcomeCoffer->clear();
+    WelcomeCoffer->addItems(names);
+    WelcomeCoffer->setCurrentIndex(active);
+}
+
+void TMainFrm::AddCoffer(const QString& name)
+{
+    // Qt selects the first entry added to an empty selector; the new coffer stays unselected.
+    const int active = ChangeCoffer->currentIndex();
+    ChangeCoffer->addItem(name);
+    ChangeCoffer->setCurrentIndex(active);
+    WelcomeCoffer->clear();
+    WelcomeCoffer->addItems(CofferNames());
+    WelcomeCoffer->setCurrentIndex(active);
+}
+
+void TMainFrm::ShowNoItem()
+{
+    ListView1->clear();
+    TitleLabel->setText(QStringLiteral(" Snippary"));
+    AuthorLabel->clear();
+    Dated->clear();
+    FileLabel->clear();
+    CodeLang->clear();
+    CodeLang->clearEditText();
+    SourceFile->clear();
+}
+
+QStringList TMainFrm::EntryFields(int field) const
+{
+    QStringList texts;
+    const int count = ListView1->topLevelItemCount();
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i)
+        texts << ListView1->topLevelItem(i)->text(field);
+    return texts;
+}
+
+void TMainFrm::AppendIndexLine(const QString& line)
+{
+    const QString indexPath = CofferIndexPath();
+    // From the list, so a language that Save put into an entry reaches the file too.
+    RebuildCofferData();
+    csData->Add(line);
+    try {
+        csData->SaveToFile(indexPath);
+    } catch (...) {
+        RebuildCofferData();
+        throw;
+    }
+    LoadCofferData(indexPath);
+}
+
+void TMainFrm::ShowEditorPage()
+{
+    PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TMainFrm::LanguagesChanged(const QStringList& languages)
+{
+    const QString shown = CodeLang->currentText();
+    const QSignalBlocker quiet(CodeLang);
+    CodeLang->clear();
+    CodeLang->addItems(languages);
+    CodeLang->setCurrentIndex(CodeLang->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    CodeLang->setEditText(shown);
+}
+
+void TMainFrm::StartParamCheck()
+{
+    ChkParamStr->start();
+}
