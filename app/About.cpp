@@ -2,8 +2,8 @@
 
 #include "Showsplash.h"
 
-#include "platform/Dialogs.h"
-#include "platform/VersionInfo.h"
+#include "Dialogs.h"
+#include "VersionInfo.h"
 
 #include <QEvent>
 #include <QGuiApplication>

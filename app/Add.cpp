@@ -7,8 +7,8 @@
 #include "RawText.h"
 #include "Unit1.h"
 
-#include "platform/Dialogs.h"
-#include "platform/TextFile.h"
+#include "Dialogs.h"
+#include "TextFile.h"
 
 #include <QDate>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "CofferData.h"
 
-#include "platform/Files.h"
+#include "Files.h"
 
 #include <QLocale>
 #include <QSet>

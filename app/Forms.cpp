@@ -8,9 +8,9 @@
 #include "Showsplash.h"
 #include "Settings.h"
 #include "Unit1.h"
-#include "feedback/Feedback.h"
+#include "Feedback.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <QPointer>
 #include <vector>

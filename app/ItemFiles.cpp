@@ -1,7 +1,7 @@
 #include "ItemFiles.h"
 
-#include "platform/Files.h"
-#include "platform/TextFile.h"
+#include "Files.h"
+#include "TextFile.h"
 
 #include <QFile>
 

@@ -6,9 +6,9 @@
 #include "Names.h"
 #include "Unit1.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/TextFile.h"
+#include "Application.h"
+#include "Dialogs.h"
+#include "TextFile.h"
 
 #include <QCloseEvent>
 #include <QScopedValueRollback>

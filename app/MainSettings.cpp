@@ -1,7 +1,7 @@
 #include "MainSettings.h"
 
-#include "platform/Application.h"
-#include "platform/Files.h"
+#include "Application.h"
+#include "Files.h"
 
 namespace mainsettings {
 

@@ -5,10 +5,10 @@
 #include "Names.h"
 #include "Unit1.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/TextFile.h"
+#include "Application.h"
+#include "Dialogs.h"
+#include "Files.h"
+#include "TextFile.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 #include "PrintLayout.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Printer.h"
+#include "Exceptions.h"
+#include "Printer.h"
 
 namespace printlayout {
 

@@ -5,9 +5,9 @@
 #include "Newcoffer.h"
 #include "Unit1.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
+#include "Application.h"
+#include "Dialogs.h"
+#include "Files.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -3,13 +3,13 @@
 #include "MainSettings.h"
 #include "Unit1.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/FontDialog.h"
-#include "platform/IniFile.h"
-#include "platform/PageControl.h"
-#include "platform/Shell.h"
+#include "Application.h"
+#include "Dialogs.h"
+#include "Files.h"
+#include "FontDialog.h"
+#include "IniFile.h"
+#include "PageControl.h"
+#include "Shell.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "Showsplash.h"
 
-#include "platform/Controls.h"
+#include "Controls.h"
 
 #include <QGuiApplication>
 #include <QIcon>

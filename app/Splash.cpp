@@ -2,7 +2,7 @@
 
 #include "Unit1.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <QGuiApplication>
 #include <QIcon>

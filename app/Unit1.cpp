@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
-#include "platform/Application.h"
-#include "platform/Docks.h"
+#include "Application.h"
+#include "Docks.h"
 
 #include <QCloseEvent>
 #include <QIcon>

@@ -5,10 +5,10 @@
 #include "ItemFiles.h"
 #include "Languages.h"
 
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/SystemTreeView.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Files.h"
+#include "SystemTreeView.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -4,8 +4,8 @@
 #include "Newcoffer.h"
 #include "Removec.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
+#include "Dialogs.h"
+#include "Files.h"
 
 #include <QAction>
 

@@ -3,12 +3,12 @@
 #include "RawText.h"
 #include "Unit1.h"
 
-#include "platform/Application.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/Docks.h"
-#include "platform/StatusBar.h"
-#include "platform/TextFile.h"
+#include "Application.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Docks.h"
+#include "StatusBar.h"
+#include "TextFile.h"
 
 #include <QApplication>
 #include <QDate>

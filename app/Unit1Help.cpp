@@ -2,11 +2,11 @@
 #include "Unit1.h"
 
 #include "About.h"
-#include "feedback/Feedback.h"
+#include "Feedback.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Shell.h"
+#include "Application.h"
+#include "Dialogs.h"
+#include "Shell.h"
 
 #include <QAction>
 

@@ -4,9 +4,9 @@
 
 #include "CofferData.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Exceptions.h"
-#include "platform/ListItem.h"
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "ListItem.h"
 
 namespace {
 

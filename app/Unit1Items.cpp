@@ -4,9 +4,9 @@
 #include "Names.h"
 #include "Unit1.h"
 
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/DragDrop.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "DragDrop.h"
 
 #include <QFontInfo>
 #include <QKeyEvent>

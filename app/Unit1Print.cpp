@@ -3,10 +3,10 @@
 
 #include "PrintLayout.h"
 
-#include "platform/Dialogs.h"
-#include "platform/FindDialog.h"
-#include "platform/Printer.h"
-#include "platform/TextFile.h"
+#include "Dialogs.h"
+#include "FindDialog.h"
+#include "Printer.h"
+#include "TextFile.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -3,7 +3,7 @@
 
 #include "Settings.h"
 
-#include "platform/Dialogs.h"
+#include "Dialogs.h"
 
 #include <QAction>
 

@@ -5,14 +5,14 @@
 #include "MainSettings.h"
 #include "Splash.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Docks.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/IniFile.h"
-#include "platform/PageControl.h"
-#include "platform/TextFile.h"
+#include "Application.h"
+#include "Dialogs.h"
+#include "Docks.h"
+#include "Exceptions.h"
+#include "Files.h"
+#include "IniFile.h"
+#include "PageControl.h"
+#include "TextFile.h"
 
 #include <QGuiApplication>
 #include <QIcon>

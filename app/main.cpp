@@ -1,7 +1,7 @@
 // Snippary's entry: the application object, the forms in their creation order, the message loop.
 #include "Forms.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <csignal>
 

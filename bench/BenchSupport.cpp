@@ -2,8 +2,8 @@
 
 #include "Splash.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "Application.h"
+#include "Dialogs.h"
 
 #include <QDir>
 #include <fstream>

@@ -5,8 +5,8 @@
 #include "BenchSupport.h"
 #include "Unit1.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "Application.h"
+#include "Dialogs.h"
 
 #include <QDir>
 #include <QElapsedTimer>

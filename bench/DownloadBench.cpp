@@ -3,8 +3,8 @@
 // The server is Python's http.server on 127.0.0.1; run through bench/download.sh.
 #include "Httpget.h"
 
-#include "platform/Application.h"
-#include "platform/WinInet.h"
+#include "Application.h"
+#include "WinInet.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,10 +5,10 @@
 #include "BenchSupport.h"
 #include "Unit1.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/FindDialog.h"
-#include "platform/Printer.h"
+#include "Application.h"
+#include "Dialogs.h"
+#include "FindDialog.h"
+#include "Printer.h"
 
 #include <QDir>
 #include <QPrinter>

@@ -2,11 +2,11 @@
 
 #include "Report.h"
 
-#include "platform/Application.h"
-#include "platform/Files.h"
-#include "platform/IniFile.h"
-#include "platform/SystemInfo.h"
-#include "platform/TextFile.h"
+#include "Application.h"
+#include "Files.h"
+#include "IniFile.h"
+#include "SystemInfo.h"
+#include "TextFile.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // report to confirm, the send), the answers remembered in [Form] and [Proxy] of the settings file.
 #include "ui_Feedback.h"
 
-#include "platform/HttpCli.h"
+#include "HttpCli.h"
 
 #include <QBuffer>
 #include <QDialog>

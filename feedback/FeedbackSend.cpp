@@ -1,8 +1,8 @@
 // The feedback wizard's post: the body, the echo of the exchange and the server's reply.
 #include "Feedback.h"
 
-#include "platform/Exceptions.h"
-#include "platform/TextFile.h"
+#include "Exceptions.h"
+#include "TextFile.h"
 
 #include <QTextDocument>
 

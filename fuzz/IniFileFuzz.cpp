@@ -1,7 +1,7 @@
 // The ini reader and writer on any file: a value written reads back, and every other key reads
 // as it did before the write.
 #include "FuzzSupport.h"
-#include "platform/IniFile.h"
+#include "IniFile.h"
 
 #include <QFile>
 

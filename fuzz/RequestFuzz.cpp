@@ -2,7 +2,7 @@
 // formatted has exactly one request line and one line per header, and a target from encodeTarget
 // is always accepted.
 #include "FuzzSupport.h"
-#include "platform/HttpWire.h"
+#include "HttpWire.h"
 
 using namespace platform::http;
 

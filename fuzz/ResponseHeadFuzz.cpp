@@ -1,7 +1,7 @@
 // The response-head parser on whole inputs and on every prefix of them, as a reply arrives in
 // pieces: a prefix never ends a head the whole input does not end at the same place.
 #include "FuzzSupport.h"
-#include "platform/HttpWire.h"
+#include "HttpWire.h"
 
 using namespace platform::http;
 

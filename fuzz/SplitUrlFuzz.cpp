@@ -1,7 +1,7 @@
 // SplitURL on any text: the host never holds a '/', the pieces come from the text, and a host
 // always comes with a resource that starts at a '/'.
 #include "FuzzSupport.h"
-#include "updater/Httpget.h"
+#include "Httpget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 // The text list reader on any bytes, mixed encodings included: what is read from a file equals
 // decoding the bytes, and a list or memo written from it reads back as the same text.
 #include "FuzzSupport.h"
-#include "platform/TextFile.h"
+#include "TextFile.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "About.h"
 
-#include "platform/Shell.h"
-#include "platform/VersionInfo.h"
+#include "Shell.h"
+#include "VersionInfo.h"
 
 TAboutDlg* AboutDlg = nullptr;
 

@@ -1,7 +1,7 @@
 #include "Httpget.h"
 
-#include "platform/Application.h"
-#include "platform/WinInet.h"
+#include "Application.h"
+#include "WinInet.h"
 
 #include <QCoreApplication>
 #include <QFile>

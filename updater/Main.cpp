@@ -1,11 +1,11 @@
 #include "Main.h"
 
 #include "About.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/IniFile.h"
-#include "platform/Shell.h"
+#include "Application.h"
+#include "Dialogs.h"
+#include "Files.h"
+#include "IniFile.h"
+#include "Shell.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>

@@ -3,7 +3,7 @@
 
 #include "Main.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <QElapsedTimer>
 #include <QIcon>

@@ -1,5 +1,5 @@
 // The updater's version resource.
-#include "platform/VersionInfo.h"
+#include "VersionInfo.h"
 
 const platform::VersionInfo& platform::ThisProgramVersion()
 {

@@ -7,7 +7,7 @@
 #include "Removec.h"
 #include "Settings.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <gtest/gtest.h>
 

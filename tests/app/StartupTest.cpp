@@ -2,10 +2,10 @@
 
 #include "Splash.h"
 
-#include "platform/Application.h"
-#include "platform/Docks.h"
-#include "platform/IniFile.h"
-#include "platform/PageControl.h"
+#include "Application.h"
+#include "Docks.h"
+#include "IniFile.h"
+#include "PageControl.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "Report.h"
 #include "WorkDir.h"
 
-#include "platform/SystemInfo.h"
+#include "SystemInfo.h"
 
 #include <gtest/gtest.h>
 

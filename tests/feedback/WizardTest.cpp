@@ -3,7 +3,7 @@
 #include "Seams.h"
 #include "WorkDir.h"
 
-#include "platform/SystemInfo.h"
+#include "SystemInfo.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #include "Seams.h"
 
-#include "platform/Application.h"
-#include "platform/Exceptions.h"
+#include "Application.h"
+#include "Exceptions.h"
 
 #include <QEventLoop>
 #include <QPushButton>

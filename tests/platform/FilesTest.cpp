@@ -1,9 +1,9 @@
 #include "WorkDir.h"
 
-#include "platform/Files.h"
-#include "platform/Exceptions.h"
-#include "platform/Shell.h"
-#include "platform/TextFile.h"
+#include "Files.h"
+#include "Exceptions.h"
+#include "Shell.h"
+#include "TextFile.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "WorkDir.h"
 
-#include "platform/Exceptions.h"
-#include "platform/IniFile.h"
+#include "Exceptions.h"
+#include "IniFile.h"
 
 #include <gtest/gtest.h>
 

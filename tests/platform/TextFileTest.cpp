@@ -1,7 +1,7 @@
 #include "WorkDir.h"
 
-#include "platform/Exceptions.h"
-#include "platform/TextFile.h"
+#include "Exceptions.h"
+#include "TextFile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #pragma once
 // Scripted answers for the platform's dialog seams. Every test starts strict: a message box, modal
 // form or file dialog with no scripted answer fails the test at once and is answered with Cancel.
-#include "platform/Dialogs.h"
-#include "platform/Printer.h"
-#include "platform/FontDialog.h"
-#include "platform/Shell.h"
+#include "Dialogs.h"
+#include "Printer.h"
+#include "FontDialog.h"
+#include "Shell.h"
 
 #include <QDialog>
 #include <QFont>

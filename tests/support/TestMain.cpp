@@ -2,7 +2,7 @@
 // that a dialog a test did not expect fails the test instead of waiting for a user.
 #include "Seams.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "WorkDir.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // A loopback server that the download component reaches as port 80, and no proxy from outside.
 #include "RecordingServer.h"
 
-#include "platform/WinInet.h"
+#include "WinInet.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

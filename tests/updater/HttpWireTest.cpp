@@ -1,5 +1,5 @@
 // The HTTP/1.0 wire: request framing, response heads, Base64 and the proxy environment.
-#include "platform/HttpWire.h"
+#include "HttpWire.h"
 
 #include <gtest/gtest.h>
 

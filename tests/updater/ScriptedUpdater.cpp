@@ -3,7 +3,7 @@
 // so the updater runs without a user.
 #include "UpdaterMain.h"
 
-#include "platform/Dialogs.h"
+#include "Dialogs.h"
 
 #include <QFile>
 #include <QList>

@@ -5,8 +5,8 @@
 #include "Seams.h"
 #include "WorkDir.h"
 
-#include "platform/Application.h"
-#include "platform/Files.h"
+#include "Application.h"
+#include "Files.h"
 
 #include <QFile>
 #include <QMenu>

@@ -3,7 +3,7 @@
 #include "AddFixture.h"
 #include "CofferData.h"
 
-#include "platform/Exceptions.h"
+#include "Exceptions.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Adding from a file: through the open dialog and by a double-click in the file browser.
 #include "AddFixture.h"
 
-#include "platform/SystemTreeView.h"
+#include "SystemTreeView.h"
 
 #include <QAction>
 

@@ -4,7 +4,7 @@
 
 #include "WorkDir.h"
 
-#include "platform/Exceptions.h"
+#include "Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "Languages.h"
 
-#include "platform/Exceptions.h"
+#include "Exceptions.h"
 
 #include <QAction>
 

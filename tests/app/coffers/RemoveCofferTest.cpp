@@ -1,6 +1,6 @@
 #include "CofferFixture.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

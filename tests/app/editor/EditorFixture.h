@@ -3,7 +3,7 @@
 // coffer "Other", and the ways a user opens an entry.
 #include "MainFrmFixture.h"
 
-#include "platform/Controls.h"
+#include "Controls.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
 
-#include "platform/Application.h"
-#include "platform/Docks.h"
-#include "platform/StatusBar.h"
+#include "Application.h"
+#include "Docks.h"
+#include "StatusBar.h"
 
 #include <QClipboard>
 #include <QEventLoop>

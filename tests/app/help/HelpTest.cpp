@@ -3,10 +3,10 @@
 
 #include "About.h"
 #include "Showsplash.h"
-#include "feedback/Feedback.h"
+#include "Feedback.h"
 
-#include "platform/Application.h"
-#include "platform/Controls.h"
+#include "Application.h"
+#include "Controls.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // The platform's control drag and drop on plain widgets.
 #include "Seams.h"
 
-#include "platform/DragDrop.h"
+#include "DragDrop.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -3,8 +3,8 @@
 // written with lone LF line breaks so that any rewrite shows as CR LF.
 #include "MainFrmFixture.h"
 
-#include "platform/Controls.h"
-#include "platform/DragDrop.h"
+#include "Controls.h"
+#include "DragDrop.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,9 +2,9 @@
 // controls the other units rely on.
 #include "MainFrmFixture.h"
 
-#include "platform/Controls.h"
-#include "platform/Docks.h"
-#include "platform/StatusBar.h"
+#include "Controls.h"
+#include "Docks.h"
+#include "StatusBar.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -1,7 +1,7 @@
 // Exporting the editor's text to a file and finding text in it.
 #include "PrintFixture.h"
 
-#include "platform/FindDialog.h"
+#include "FindDialog.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // Page rows, the printed point size, tab expansion and find positions, without a window.
 #include "PrintLayout.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Printer.h"
+#include "Exceptions.h"
+#include "Printer.h"
 
 #include <gtest/gtest.h>
 

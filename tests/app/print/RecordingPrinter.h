@@ -1,7 +1,7 @@
 #pragma once
 // A printer that records what is drawn on it, page by page, in place of the real one.
-#include "platform/Exceptions.h"
-#include "platform/Printer.h"
+#include "Exceptions.h"
+#include "Printer.h"
 
 #include <QStringList>
 #include <vector>

@@ -2,7 +2,7 @@
 // started again with "settings", and this instance ended without its normal close.
 #include "SettingsFixture.h"
 
-#include "platform/Dialogs.h"
+#include "Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // has closed, and the dialog then says the settings were restored.
 #include "SettingsFixture.h"
 
-#include "platform/Dialogs.h"
+#include "Dialogs.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

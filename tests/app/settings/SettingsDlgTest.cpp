@@ -2,8 +2,8 @@
 // dialog.
 #include "SettingsFixture.h"
 
-#include "platform/Dialogs.h"
-#include "platform/PageControl.h"
+#include "Dialogs.h"
+#include "PageControl.h"
 
 #include <QApplication>
 #include <QDynamicPropertyChangeEvent>

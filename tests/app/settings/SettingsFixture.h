@@ -5,8 +5,8 @@
 
 #include "Settings.h"
 
-#include "platform/Application.h"
-#include "platform/FontDialog.h"
+#include "Application.h"
+#include "FontDialog.h"
 
 #include <QAction>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "CofferData.h"
 #include "Splash.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <QCloseEvent>
 

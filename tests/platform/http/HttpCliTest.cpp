@@ -1,7 +1,7 @@
 // THttpCli against a loopback peer that records every byte and misbehaves on purpose.
 #include "RecordingServer.h"
 
-#include "platform/HttpCli.h"
+#include "HttpCli.h"
 
 #include <QBuffer>
 #include <QEventLoop>

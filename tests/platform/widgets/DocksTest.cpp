@@ -1,6 +1,6 @@
 // Docking a real, shown main window: bars placed by dock, row and position come back where they
 // are, also after they were moved or floated.
-#include "platform/Docks.h"
+#include "Docks.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 // The font dialog window: Qt's chooser with a colour box and OK, Cancel and Apply.
 #include "Seams.h"
 
-#include "platform/Dialogs.h"
-#include "platform/FontDialog.h"
+#include "Dialogs.h"
+#include "FontDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

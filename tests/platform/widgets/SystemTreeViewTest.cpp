@@ -1,5 +1,5 @@
 // The file browser's selection is a full path, files included.
-#include "platform/SystemTreeView.h"
+#include "SystemTreeView.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // caller's timers, idle rule and buttons (Abort) keep working meanwhile. Every header line is
 // announced through OnCommand just before it goes out; nothing else is sent. The connection is
 // not kept: the reply ends when the server closes it (or its Content-Length has arrived).
-#include "platform/Exceptions.h"
+#include "Exceptions.h"
 
 #include <QByteArray>
 #include <QObject>

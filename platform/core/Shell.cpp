@@ -2,7 +2,6 @@
 
 #include "Files.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,8 +10,17 @@
 namespace platform {
 
 namespace {
-seams::ShellResponder g_shell;
+
+// A document or URL opens in the desktop's associated application, as the desktop's own opener
+// decides.
+bool openWithDesktop(const QString& target)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
+
+seams::ShellResponder g_shell;
+
+} // namespace
 
 namespace seams {
 void setShellResponder(ShellResponder responder) { g_shell = std::move(responder); }
@@ -77,7 +85,7 @@ bool ShellExecute(QWidget* /*owner*/, const QString& file, const QString& parame
         return g_shell(file, args, directory);
     const QUrl url(file);
     if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
-        return QDesktopServices::openUrl(url);
+        return openWithDesktop(url.toString());
     QString program = diskPath(file);
     if (!program.contains(QLatin1Char('/')))
         program = QDir::current().absoluteFilePath(program);
@@ -85,7 +93,7 @@ bool ShellExecute(QWidget* /*owner*/, const QString& file, const QString& parame
     if (!info.isFile())
         return false;
     if (!info.isExecutable())
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+        return openWithDesktop(info.absoluteFilePath());
     return QProcess::startDetached(info.absoluteFilePath(), args, directory);
 }
 
