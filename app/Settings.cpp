@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "DialogPlace.h"
 #include "MainSettings.h"
 #include "Unit1.h"
 
@@ -38,8 +39,7 @@ TSettingsDlg::TSettingsDlg(QWidget* owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Panel1->setBackgroundRole(QPalette::Base);
     setFixedSize(sizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnDesktop(this, QGuiApplication::primaryScreen());
 
     FontDialog1 = new platform::TFontDialog(this);
     FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
@@ -75,11 +75,8 @@ TSettingsDlg::~TSettingsDlg()
 void TSettingsDlg::keyPressEvent(QKeyEvent* event)
 {
     // "Cancel" is not the dialog's cancel button: Esc does nothing.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!SwallowEscape(event))
+        QDialog::keyPressEvent(event);
 }
 
 void TSettingsDlg::Button1Clicked()
