@@ -1,7 +1,7 @@
 // Loading a large coffer: LoadCofferData beside a plain read-and-split of the same file, the main
-// window's start-up work after the splash, the shut-down with 100,000 items beside a plain atomic
-// write of the same index bytes, and (with --peak-memory) the peak memory of a 100,000 item
-// coffer. Run through bench/run-coffer-bench.sh.
+// window's start-up work after the splash, the shut-down with 100,000 items (one entry renamed
+// before each) beside a plain atomic write of the index bytes, and (with --peak-memory) the peak
+// memory of a 100,000 item coffer. Run through bench/run-coffer-bench.sh.
 #include "BenchSupport.h"
 #include "Unit1.h"
 
@@ -118,7 +118,16 @@ void BM_FormClose100k(benchmark::State& state)
     auto frm = startMainFrm();
     frm->show();
     QCoreApplication::processEvents();
+    // One entry in the middle is renamed before every close, so the index really must be written.
+    QTreeWidgetItem* renamed = frm->ListView1->topLevelItem(frm->ListView1->topLevelItemCount() / 2);
+    const QString title = renamed->text(0);
+    bool odd = false;
     for (auto _ : state) {
+        state.PauseTiming();
+        odd = !odd;
+        renamed->setText(0, odd ? title + QStringLiteral(" (renamed)") : title);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
         frm->FormClose();
         QCoreApplication::processEvents();
         state.PauseTiming();
