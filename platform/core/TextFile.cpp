@@ -179,41 +179,78 @@ void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBr
             first = false;
             return writeOut(withBomOf(path, bytes));
         };
-        // CR LF, a lone CR and a lone LF each become CR LF. The text goes out in pieces as it is
-        // converted: a large index is never held whole a second and third time.
-        constexpr qsizetype kPiece = 1 << 15;
-        QString piece;
-        piece.reserve(kPiece + 2);
+        // CR LF, a lone CR and a lone LF each become CR LF. The text is encoded straight into
+        // pieces that go out as they fill: a large index is never held whole a second time, and
+        // no string is built for a line on the way.
+        constexpr qsizetype kPiece = 1 << 16;
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        QByteArray piece;
+        piece.reserve(kPiece);
         bool afterCr = false;
+        const auto encode = [&](QStringView text) {
+            if (text.isEmpty())
+                return;
+            afterCr = false;
+            const qsizetype used = piece.size();
+            piece.resize(used + utf8.requiredSpace(text.size()));
+            char* end = utf8.appendToBuffer(piece.data() + used, text);
+            piece.truncate(end - piece.constData());
+            // The encoder writes a lone surrogate as U+FFFD where encodeText, whose bytes the file
+            // has always had, writes '?'.
+            const QByteArrayView out = QByteArrayView(piece).sliced(used);
+            if (out.contains('\xEF') && out.contains("\xEF\xBF\xBD")) {
+                piece.truncate(used);
+                piece.append(encodeText(text.toString()));
+            }
+        };
+        const auto breakLine = [&](bool cr) {
+            piece.append("\r\n", 2);
+            afterCr = cr;
+        };
+        const auto flush = [&] {
+            if (piece.size() < kPiece)
+                return true;
+            const bool ok = write(piece);
+            // A piece the writer kept must not be written over.
+            piece.resize(0);
+            piece.reserve(kPiece);
+            return ok;
+        };
         const auto put = [&](QStringView text) {
+            if (!text.contains(u'\r') && !text.contains(u'\n')) {
+                encode(text);
+                return flush();
+            }
             qsizetype start = 0;
             for (qsizetype i = 0; i < text.size(); ++i) {
                 const QChar c = text[i];
                 if (c != u'\r' && c != u'\n')
                     continue;
-                piece.append(text.mid(start, i - start));
-                if (c == u'\r' || start < i || !afterCr)
-                    piece.append(QLatin1String("\r\n"));
-                afterCr = c == u'\r';
+                const bool lfAfterCr = c == u'\n' && start == i && afterCr;
+                encode(text.sliced(start, i - start));
+                if (lfAfterCr)
+                    afterCr = false;
+                else
+                    breakLine(c == u'\r');
                 start = i + 1;
             }
-            if (start < text.size()) {
-                piece.append(text.mid(start));
+            encode(text.sliced(start));
+            return flush();
+        };
+        const auto putBreak = [&] {
+            if (afterCr)
                 afterCr = false;
-            }
-            if (piece.size() < kPiece)
-                return true;
-            const bool ok = write(encodeText(piece));
-            piece.resize(0);
-            return ok;
+            else
+                breakLine(false);
+            return flush();
         };
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if ((i > 0 && !put(u"\n")) || !put(lines.at(i)))
+            if ((i > 0 && !putBreak()) || !put(lines.at(i)))
                 return false;
         }
-        if (endsWithBreak && !lines.isEmpty() && !put(u"\n"))
+        if (endsWithBreak && !lines.isEmpty() && !putBreak())
             return false;
-        return piece.isEmpty() || write(encodeText(piece));
+        return piece.isEmpty() || write(piece);
     });
 }
 

@@ -88,6 +88,10 @@ TEST(TextFile, MemoLinesWriteAsTheirJoinedText)
         {{}, false}, {{}, true}, {{""}, false}, {{""}, true}, {{"a", ""}, true},
         {{"a\r", "b"}, false}, {{"a\r", "\nb"}, true}, {{"\r\r\n", "\n\r"}, false},
         {{"a\rb\r\nc\n\nd"}, false}, {many, true}, {{QString(300000, QLatin1Char('x')) + "\r"}, true},
+        // Lone surrogates on either side of a break, and a replacement character of the text's own.
+        {{QString("a") + QChar(0xD800), QChar(0xDC00) + QString("b\r"), QString("\n") + QChar(0xD800),
+          QString::fromUtf8("\xEF\xBF\xBD caf\xC3\xA9 \xF0\x9F\x98\x80")},
+         true},
     };
     TempWorkDir dir;
     for (const auto& [lines, endsWithBreak] : cases) {
