@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -273,12 +274,10 @@ void writeFileAtomically(const QString& path,
     if (QFile::exists(onDisk) && !(QFile::permissions(onDisk) & QFileDevice::WriteOwner))
         fail(QStringLiteral("The file is read-only."));
     QSaveFile file(onDisk);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(file.errorString());
     // QSaveFile::commit() alone may report success after a short write, so every step is checked.
     // A short write carries no reason; writing the rest again makes the system give it.
     QString why;
-    const auto write = [&](const QByteArray& bytes) {
+    const auto put = [&](const QByteArray& bytes) {
         for (qsizetype done = 0; done < bytes.size();) {
             const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
             if (n <= 0) {
@@ -289,10 +288,51 @@ void writeFileAtomically(const QString& path,
         }
         return true;
     };
-    if (!produce(write) || !file.flush()) {
+    // Bytes the file already holds leave it untouched, time stamps included. They are compared
+    // with the file as it is now, not as it was loaded, and held until the first piece that differs.
+    QFile old;
+    QString unreadable;
+    bool same = openRegularFile(old, path, unreadable);
+    QByteArrayList held;
+    const auto replace = [&] {
+        same = false;
+        old.close();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            why = file.errorString();
+            return false;
+        }
+        for (const QByteArray& piece : std::exchange(held, {}))
+            if (!put(piece))
+                return false;
+        return true;
+    };
+    if (!same && !replace())
+        fail(why);
+    QByteArray onDiskPiece;
+    const auto write = [&](const QByteArray& bytes) {
+        if (same) {
+            onDiskPiece.resize(bytes.size());
+            if (old.read(onDiskPiece.data(), bytes.size()) == bytes.size() && onDiskPiece == bytes) {
+                held.append(bytes);
+                return true;
+            }
+            if (!replace())
+                return false;
+        }
+        return put(bytes);
+    };
+    bool ok = produce(write);
+    if (ok && same) {
+        char more = 0;
+        if (old.read(&more, 1) == 0)
+            return;
+        ok = replace();
+    }
+    if (!ok || !file.flush()) {
         if (why.isEmpty())
             why = file.errorString();
-        file.cancelWriting();
+        if (file.isOpen())
+            file.cancelWriting();
         fail(why);
     }
     if (!file.commit())

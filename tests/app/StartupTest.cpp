@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -278,4 +281,73 @@ TEST_F(Startup, IndexWriteCutShortAtShutDownKeepsTheOldIndex)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3) << "the cut-short write was not reported, or the window closed";
     EXPECT_EQ(dir.read("A.cdb"), old);
+}
+
+namespace {
+struct Stamp {
+    ino_t inode = 0;
+    timespec modified{};
+    bool operator==(const Stamp& o) const
+    {
+        return inode == o.inode && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+Stamp stampOf(const QString& path)
+{
+    struct stat st {};
+    stat(QFile::encodeName(path).constData(), &st);
+    return {st.st_ino, st.st_mtim};
+}
+
+// Sets the time stamps far back, so a rewrite cannot keep them by chance.
+Stamp age(const QString& path)
+{
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0);
+    return stampOf(path);
+}
+} // namespace
+
+// The close compares with the files as they are on disk at that moment, not as they were loaded:
+// a file it would write again unchanged is left alone; one changed or removed since the start is
+// written whole.
+TEST_F(Startup, CloseWritesOnlyTheFilesThatDifferOnDisk)
+{
+    const std::map<QString, QByteArray> files = {
+        {"coffers.lst", "A\r\n"},
+        {"A.cdb", "X~x~C~1/1/01~p\r\nY~y~C~1/1/01~q\r\n"},
+        {"snippary.ini", kDefaultShutdownKeys},
+    };
+    struct Case {
+        const char* changed; // nullptr: nothing changes on disk
+        bool removed;
+    };
+    const std::vector<Case> cases = {{nullptr, false},        {"coffers.lst", false}, {"coffers.lst", true},
+                                     {"A.cdb", false},        {"A.cdb", true},        {"snippary.ini", false},
+                                     {"snippary.ini", true}};
+    for (const Case& c : cases) {
+        const std::string name
+            = c.changed ? std::string(c.changed) + (c.removed ? " removed" : " changed") : "none";
+        std::map<QString, Stamp> before;
+        for (const auto& [file, bytes] : files) {
+            dir.write(file, bytes);
+            before[file] = age(dir.file(file));
+        }
+        Start();
+        if (c.changed && c.removed)
+            QFile::remove(dir.file(c.changed));
+        else if (c.changed)
+            dir.write(c.changed, "changed meanwhile\r\n");
+        ASSERT_TRUE(Close()) << name;
+        for (const auto& [file, bytes] : files) {
+            // The settings are read again at the close, so a line added meanwhile stays.
+            const bool merged = file == "snippary.ini" && file == c.changed && !c.removed;
+            const std::string where = name + ": " + file.toStdString();
+            EXPECT_EQ(dir.read(file), merged ? "changed meanwhile\r\n" + bytes : bytes) << where;
+            EXPECT_EQ(stampOf(dir.file(file)) == before[file], file != c.changed) << where;
+        }
+        frm.reset();
+    }
 }

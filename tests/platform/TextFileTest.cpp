@@ -4,11 +4,15 @@
 #include "TextFile.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <algorithm>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <cstring>
 #include <unistd.h>
 
@@ -175,6 +179,94 @@ TEST(TextFile, FailedWritesThrowAndLeaveTheOldFile)
         EXPECT_TRUE(e.message().contains("ro.lst"));
     }
     EXPECT_EQ(dir.read("ro.lst"), QByteArray("old\r\n"));
+    // Even bytes the file already holds: the write is refused as it always was.
+    EXPECT_THROW(saveStrings("ro.lst", {"old"}), EFileError);
+}
+
+namespace {
+struct Stamp {
+    ino_t inode = 0;
+    timespec modified{};
+    bool operator==(const Stamp& o) const
+    {
+        return inode == o.inode && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+// Sets the file's time stamps far back, so a rewrite cannot keep them by chance.
+Stamp age(const QString& path)
+{
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0);
+    struct stat st {};
+    stat(QFile::encodeName(path).constData(), &st);
+    return {st.st_ino, st.st_mtim};
+}
+
+Stamp stampOf(const QString& path)
+{
+    struct stat st {};
+    stat(QFile::encodeName(path).constData(), &st);
+    return {st.st_ino, st.st_mtim};
+}
+
+QByteArray crlfLines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+} // namespace
+
+// A file that already holds the new bytes keeps its inode and time stamps; a difference anywhere,
+// also past the first pieces or in the length, writes the new bytes whole.
+TEST(TextFile, WriteLeavesAFileHoldingTheSameBytesAsItIs)
+{
+    QStringList many;
+    for (int i = 0; i < 20000; ++i)
+        many << QStringLiteral("entry %1").arg(i);
+    const QByteArray manyBytes = crlfLines(many);
+    QByteArray lastChanged = manyBytes;
+    lastChanged[lastChanged.size() - 3] = 'x';
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> onDisk;
+        std::function<void(const QString&)> write;
+        QByteArray expected;
+        bool kept;
+    };
+    const auto strings = [](QStringList lines) {
+        return [lines](const QString& f) { saveStrings(f, lines); };
+    };
+    const QByteArray withNul("x\0y", 3);
+    const auto memo = [&many](const QString& f) { saveMemoText(f, many, true); };
+    const std::vector<Case> cases = {
+        {"same list", "a\r\nb\r\n", strings({"a", "b"}), "a\r\nb\r\n", true},
+        {"same empty", "", strings({}), "", true},
+        {"same memo, many pieces", manyBytes, memo, manyBytes, true},
+        {"same bytes", withNul, [&](const QString& f) { writeFileAtomically(f, withNul); }, withNul, true},
+        {"last byte differs", "a\r\nc\r\n", strings({"a", "b"}), "a\r\nb\r\n", false},
+        {"file longer", "a\r\nb\r\nc\r\n", strings({"a", "b"}), "a\r\nb\r\n", false},
+        {"file shorter", "a\r\n", strings({"a", "b"}), "a\r\nb\r\n", false},
+        {"file empty", "", strings({"a"}), "a\r\n", false},
+        {"differs in a late piece", lastChanged, memo, manyBytes, false},
+        {"differs in the first piece only", "X" + manyBytes.mid(1), memo, manyBytes, false},
+        {"no file yet", std::nullopt, strings({"a"}), "a\r\n", false},
+    };
+    TempWorkDir dir;
+    for (const Case& c : cases) {
+        QFile::remove(dir.file("t.cdb"));
+        Stamp before;
+        if (c.onDisk) {
+            dir.write("t.cdb", *c.onDisk);
+            before = age(dir.file("t.cdb"));
+        }
+        c.write("t.cdb");
+        EXPECT_EQ(dir.read("t.cdb"), c.expected) << c.name;
+        EXPECT_EQ(stampOf(dir.file("t.cdb")) == before, c.kept) << c.name;
+    }
 }
 
 // A write cut short by the file-size limit must not replace the file with a truncated copy, and
@@ -184,6 +276,8 @@ TEST(TextFile, WriteCutShortByTheDiskKeepsTheOldBytesAndGivesTheReason)
     TempWorkDir dir;
     const QByteArray old = "old contents\r\n";
     dir.write("big.cdb", old);
+    const QByteArray half = crlfLines(QStringList(10000, QStringLiteral("entry")));
+    dir.write("long.cdb", half);
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t pid = fork();
@@ -207,6 +301,12 @@ TEST(TextFile, WriteCutShortByTheDiskKeepsTheOldBytesAndGivesTheReason)
         } catch (const EFileError&) {
             failed += 2;
         }
+        // And when the first pieces equal the file's and are held back until one differs.
+        try {
+            saveMemoText("long.cdb", QStringList(20000, QStringLiteral("entry")), true);
+        } catch (const EFileError&) {
+            failed += 4;
+        }
         _exit(failed);
     }
     close(out[1]);
@@ -217,8 +317,9 @@ TEST(TextFile, WriteCutShortByTheDiskKeepsTheOldBytesAndGivesTheReason)
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << "the short write was not reported";
+    EXPECT_EQ(WEXITSTATUS(status), 7) << "the short write was not reported";
     EXPECT_EQ(dir.read("big.cdb"), old);
+    EXPECT_EQ(dir.read("long.cdb"), half);
     EXPECT_TRUE(message.contains("big.cdb")) << message.constData();
     EXPECT_TRUE(message.contains(strerror(EFBIG))) << message.constData();
 }

@@ -6,7 +6,8 @@
 mkdir -p "$work/data/coffers/Big"
 cd "$work/data"
 printf 'Big\r\n' >coffers.lst
-for i in $(seq 1 200); do printf 'Item %03d~me~C~12/31/01~coffers\\Big\\Item %03d.cci\r\n' "$i" "$i"; done >Big.cdb
+# Lone LF line ends: the close writes CR LF, so the index really has to be written again.
+for i in $(seq 1 200); do printf 'Item %03d~me~C~12/31/01~coffers\\Big\\Item %03d.cci\n' "$i" "$i"; done >Big.cdb
 cp Big.cdb Big.cdb.orig
 xsession_start
 # 4 blocks: far below the index's size, well above what the start needs to write.
