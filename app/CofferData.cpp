@@ -56,6 +56,21 @@ QString FormatIndexLine(const QStringList& fields)
     return fields.join(kFieldSeparator);
 }
 
+bool IndexLineReadsBack(const QString& line, const QStringList& fields)
+{
+    // With every field filled, the fields hold every piece of the line, so the line is longer than
+    // their join exactly when it has a separator more than the join (doubled, leading or trailing).
+    qsizetype length = fields.size() - 1;
+    bool filled = fields.size() == kIndexFieldCount;
+    for (const QString& field : fields) {
+        length += field.size();
+        filled = filled && !field.isEmpty();
+    }
+    if (length != line.size())
+        return false;
+    return filled || FormatIndexLine(fields) == line;
+}
+
 bool BreaksIndexLine(const QString& field)
 {
     return field.contains(kFieldSeparator) || field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n'));

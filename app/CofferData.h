@@ -25,6 +25,10 @@ bool ReadIndexLine(const QString& line, QStringList& fields);
 // The fields joined into one index line.
 QString FormatIndexLine(const QStringList& fields);
 
+// Whether the fields ReadIndexLine gave for the line join back into that very line; cheap for the
+// usual line, whose fields are all filled.
+bool IndexLineReadsBack(const QString& line, const QStringList& fields);
+
 // A field that would break the index line: one holding the separator, CR or LF.
 bool BreaksIndexLine(const QString& field);
 

@@ -13,11 +13,14 @@ namespace {
 constexpr int kSubItems = kIndexFieldCount - 1;
 static_assert(kSubItems == platform::TListItem::kSubItems, "every field after the title is a sub-item");
 
-QTreeWidgetItem* makeEntry(const QStringList& fields)
+QTreeWidgetItem* makeEntry(const QString& line, const QStringList& fields)
 {
     auto* item = new platform::TListItem;
     for (int i = 0; i < kIndexFieldCount; ++i)
         item->setText(i, fields.at(i));
+    // The entry shares csData's string: a close that finds it untouched writes it as it is.
+    if (IndexLineReadsBack(line, fields))
+        item->SetLine(line);
     return item;
 }
 
@@ -55,7 +58,7 @@ void TMainFrm::LoadCofferData(const QString& path)
     for (const QString& line : csData->Lines()) {
         // A line without any field holds nothing to keep.
         if (ReadIndexLine(line, fields))
-            entries.append(makeEntry(fields));
+            entries.append(makeEntry(line, fields));
     }
     ListView1->addTopLevelItems(entries);
     ListView1->setUpdatesEnabled(true);
@@ -63,17 +66,21 @@ void TMainFrm::LoadCofferData(const QString& path)
 
 void TMainFrm::RebuildCofferData()
 {
-    // A line that reads as csData already holds it keeps that string: with 100,000 entries, new
-    // strings for lines nobody changed were most of the shut-down's time.
+    // An entry nobody changed since its line was last built hands that line back; a line that
+    // reads as csData already holds it keeps that string. With 100,000 entries, reading every
+    // text again and new strings for unchanged lines were most of the shut-down's time.
     const QStringList& old = csData->Lines();
     QStringList lines;
     const int count = ListView1->topLevelItemCount();
     lines.reserve(count);
     QString line;
     for (int i = 0; i < count; ++i) {
-        const QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        const auto* entry = item->type() == QTreeWidgetItem::UserType ? static_cast<const platform::TListItem*>(item)
-                                                                       : nullptr;
+        QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        auto* entry = item->type() == QTreeWidgetItem::UserType ? static_cast<platform::TListItem*>(item) : nullptr;
+        if (entry && !entry->Line().isNull()) {
+            lines.append(entry->Line());
+            continue;
+        }
         line.resize(0);
         line.append(item->text(kTitle));
         for (int s = kAuthor; s <= kSubItems; ++s) {
@@ -84,6 +91,8 @@ void TMainFrm::RebuildCofferData()
             lines.append(old.at(i));
         else
             lines.append(QString(line.constData(), line.size()));
+        if (entry)
+            entry->SetLine(lines.constLast());
     }
     csData->SetLines(lines);
 }

@@ -50,6 +50,29 @@ TEST(IndexLine, ReadsFiveFieldsAndWritesThemBack)
     EXPECT_EQ(kItemPath, kIndexFieldCount - 1);
 }
 
+TEST(IndexLine, ReadsBackOnlyWhenItsFieldsJoinIntoIt)
+{
+    const std::vector<std::pair<QString, bool>> cases = {
+        {"t~a~C~12/31/01~p", true},
+        {"B~b~C~1/1/01~dir~with~tilde", true},
+        {"Short~only~~~", true},
+        {"Short~only", false},
+        {"t~~a~C~12/31/01~p", false},
+        {"~t~a~C~12/31/01~p", false},
+        {"t~a~C~12/31/01~p~", false},
+        {"B~b~C~1/1/01~dir~~tilde", false},
+        // As long as its fields' join, and still not that join.
+        {"a~~~~b", false},
+        {"a~b~~~~", false},
+    };
+    for (const auto& [line, readsBack] : cases) {
+        QStringList fields;
+        ASSERT_TRUE(ReadIndexLine(line, fields)) << line.toStdString();
+        EXPECT_EQ(IndexLineReadsBack(line, fields), readsBack) << line.toStdString();
+        EXPECT_EQ(FormatIndexLine(fields) == line, readsBack) << line.toStdString();
+    }
+}
+
 TEST(BreaksIndexLine, TildeAndLineBreaksOnly)
 {
     for (const char* bad : {"a~b", "~", "a\rb", "a\n", "\r\n"})

@@ -1,6 +1,8 @@
 #include "CofferData.h"
 #include "MainFrmFixture.h"
 
+#include <QIcon>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::MainFrmFixture;
@@ -36,6 +38,50 @@ TEST_F(CofferIndex, ReadsLineEndingsAndKeepsLinesOutsideTheFormat)
     frm->SaveCofferIndex();
     // Nothing the user typed is lost: the short line is completed, the long one kept whole.
     EXPECT_EQ(dir.read("Tools.cdb"), QByteArray("A~a~C~1/1/01~p1\r\nShort~only~~~\r\nB~b~C~1/1/01~dir~with~tilde\r\n"));
+}
+
+// A save after the list changed writes the change, however it was made, and every line nobody
+// touched as it was read.
+TEST_F(CofferIndex, SavesEveryChangeMadeSinceTheLastSave)
+{
+    const QByteArray index = "A~a~C~1/1/01~pa\r\nB~~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n";
+    struct Case {
+        const char* name;
+        std::function<void(QTreeWidget*)> change;
+        QByteArray written;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](QTreeWidget*) {}, "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
+        {"title", [](QTreeWidget* list) { list->topLevelItem(2)->setText(kTitle, "New"); },
+         "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nNew~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
+        {"sub-item", [](QTreeWidget* list) { list->topLevelItem(0)->setText(kLanguage, "Pascal"); },
+         "A~a~Pascal~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
+        {"through the model",
+         [](QTreeWidget* list) { list->model()->setData(list->model()->index(3, kTitle), "Edited"); },
+         "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nEdited~d~C~1/1/01~pd\r\n"},
+        {"moved", [](QTreeWidget* list) { list->insertTopLevelItem(0, list->takeTopLevelItem(3)); },
+         "D~d~C~1/1/01~pd\r\nA~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\n"},
+        {"removed", [](QTreeWidget* list) { delete list->topLevelItem(1); },
+         "A~a~C~1/1/01~pa\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
+        {"an icon only", [](QTreeWidget* list) { list->topLevelItem(0)->setIcon(kTitle, QIcon()); },
+         "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
+    };
+    for (const Case& c : cases) {
+        dir.write("Tools.cdb", index);
+        Start();
+        // A first save, so the second has lines of its own to go by.
+        frm->SaveCofferIndex();
+        c.change(frm->ListView1);
+        frm->SaveCofferIndex();
+        EXPECT_EQ(dir.read("Tools.cdb"), c.written) << c.name;
+        // And again after a second change of the same entry.
+        if (QTreeWidgetItem* first = frm->ListView1->topLevelItem(0)) {
+            first->setText(kAuthor, "again");
+            frm->SaveCofferIndex();
+            EXPECT_TRUE(dir.read("Tools.cdb").split('\r').first().contains("~again~")) << c.name;
+        }
+        frm.reset();
+    }
 }
 
 TEST_F(CofferIndex, EmptyIndexGivesEmptyListAndZeroByteSave)
