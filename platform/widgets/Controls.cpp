@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Application.h"
 #include "DragDrop.h"
 
 #include <QAction>
@@ -12,13 +13,14 @@ namespace platform {
 
 void ConnectClick(QAction* action, QObject* context, std::function<void()> handler)
 {
-    QObject::connect(action, &QAction::triggered, context, [action, handler = std::move(handler)](bool checked) {
-        if (action->isCheckable()) {
-            const QSignalBlocker quiet(action);
-            action->setChecked(!checked);
-        }
-        handler();
-    });
+    QObject::connect(action, &QAction::triggered, context,
+                     [action, handler = Guarded(std::move(handler))](bool checked) {
+                         if (action->isCheckable()) {
+                             const QSignalBlocker quiet(action);
+                             action->setChecked(!checked);
+                         }
+                         handler();
+                     });
 }
 
 int VirtualKeyOf(const QKeyEvent* event)
