@@ -58,12 +58,7 @@ void TLangManager::closeEvent(QCloseEvent* event)
     event->accept();
     if (m_leaving || !isVisible())
         return;
-    try {
-        Button2Click();
-    } catch (const std::exception& e) {
-        if (auto* app = platform::TApplication::instance())
-            app->ShowException(e);
-    }
+    platform::RunGuarded([this] { Button2Click(); });
 }
 
 void TLangManager::showEvent(QShowEvent* event)

@@ -322,7 +322,7 @@ void THTTPGet::ThreadDone(THTTPGetThread* Sender)
         THTTPGet* self;
         ~Idle() { self->ActiveThread = nullptr; }
     } idle{this};
-    try {
+    platform::RunGuarded([&] {
         if (Sender->Succeeded) {
             if (Sender->ToFile) {
                 if (OnDoneFile)
@@ -333,8 +333,5 @@ void THTTPGet::ThreadDone(THTTPGetThread* Sender)
         } else if (OnError) {
             OnError(this);
         }
-    } catch (const std::exception& e) {
-        if (auto* app = platform::TApplication::instance())
-            app->ShowException(e);
-    }
+    });
 }
