@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -116,6 +117,25 @@ INSTANTIATE_TEST_SUITE_P(
                               "index 7 out of range"},
                     ThrowCase{"not_an_exception_class", [] { throw 42; }, "Unknown error"}),
     [](const testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+
+// The list's own key handling runs after the form's handler failed: the error stops at the handler.
+TEST(GuardedControls, AListsFailingKeyHandlerStillLeavesTheKeyToTheList)
+{
+    TApplication::instance()->SetTitle("Snippary");
+    testsupport::MessageScript boxes;
+    boxes.answer(mbOK);
+    TListView list;
+    for (const char* text : {"a", "b", "c"})
+        new QTreeWidgetItem(&list, QStringList{QString::fromLatin1(text)});
+    list.setCurrentItem(list.topLevelItem(0));
+    list.OnKeyPress = [](QChar) { throw EFileError("Cannot write file \"Tools.cdb\""); };
+    // Typing a letter moves to the entry it starts.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    QCoreApplication::sendEvent(&list, &key);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "Cannot write file \"Tools.cdb\"");
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(2));
+}
 
 TEST(Application, IdleRunsOncePerEmptyQueueAndDoesNotSpin)
 {
