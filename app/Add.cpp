@@ -7,6 +7,7 @@
 #include "RawText.h"
 #include "Unit1.h"
 
+#include "Application.h"
 #include "Dialogs.h"
 #include "TextFile.h"
 
@@ -43,11 +44,11 @@ TAddDlg::TAddDlg(QWidget* owner) : QDialog(owner)
     buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
     FileName->setPalette(buttonFace);
 
-    connect(Name, &QLineEdit::textChanged, this, &TAddDlg::NameChange);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TAddDlg::CheckBox1Click);
-    connect(Button1, &QPushButton::clicked, this, &TAddDlg::Button1Click);
+    connect(Name, &QLineEdit::textChanged, this, platform::Guarded(this, &TAddDlg::NameChange));
+    connect(CheckBox1, &QCheckBox::toggled, this, platform::Guarded(this, &TAddDlg::CheckBox1Click));
+    connect(Button1, &QPushButton::clicked, this, platform::Guarded(this, &TAddDlg::Button1Click));
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button3, &QPushButton::clicked, this, &TAddDlg::Button3Click);
+    connect(Button3, &QPushButton::clicked, this, platform::Guarded(this, &TAddDlg::Button3Click));
 
     FDate->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     AddCode->setTabStopDistance(TabStopPixels(QApplication::font(), AddCode->font()));

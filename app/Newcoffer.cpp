@@ -36,7 +36,7 @@ TNewCofferDlg::TNewCofferDlg(QWidget* owner) : QDialog(owner)
     setFixedSize(sizeHint());
     CentreOnDesktop(this, QGuiApplication::primaryScreen());
 
-    connect(NewCofferName, &QLineEdit::textChanged, this, &TNewCofferDlg::NewCofferNameChange);
+    connect(NewCofferName, &QLineEdit::textChanged, this, platform::Guarded(this, &TNewCofferDlg::NewCofferNameChange));
     // "Add Coffer" closes the dialog whatever its handler did, after showing any error.
     connect(Button1, &QPushButton::clicked, this, [this] {
         platform::RunGuarded([this] { Button1Click(); });

@@ -51,10 +51,10 @@ TSettingsDlg::TSettingsDlg(QWidget* owner) : QDialog(owner)
     Timer1->setSingleShot(true);
 
     connect(Button1, &QPushButton::clicked, this, platform::Guarded(this, &TSettingsDlg::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, &TSettingsDlg::Button2Click);
+    connect(Button2, &QPushButton::clicked, this, platform::Guarded(this, &TSettingsDlg::Button2Click));
     connect(Button3, &QPushButton::clicked, this, platform::Guarded(this, &TSettingsDlg::Button3Click));
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Timer1, &QTimer::timeout, this, &TSettingsDlg::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, platform::Guarded(this, &TSettingsDlg::Timer1Timer));
 
     // Taken once: what the user changes and leaves with "Cancel" is shown again next time.
     TMainFrm* frm = MainFrm;
