@@ -7,7 +7,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMouseEvent>
-#include <QStyle>
+#include <QPainter>
 #include <QToolButton>
 
 #include <algorithm>
@@ -15,6 +15,22 @@
 namespace platform {
 
 namespace {
+
+// The caption's close button: a cross in the caption's text colour, which the styles' own title-bar
+// glyphs lack on a highlighted strip.
+QIcon CloseGlyph(const QColor& color, int side)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+    const qreal from = side * 0.25;
+    const qreal to = side * 0.75;
+    painter.drawLine(QPointF(from, from), QPointF(to, to));
+    painter.drawLine(QPointF(from, to), QPointF(to, from));
+    return QIcon(pixmap);
+}
 
 bool IsHorizontal(Qt::ToolBarArea area)
 {
@@ -63,11 +79,10 @@ void TTBToolbar::BuildCaption()
     m_close->setObjectName(QStringLiteral("FloatingClose"));
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);
-    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
     const int side = m_title->sizeHint().height();
-    m_close->setIconSize(QSize(side - 4, side - 4));
+    m_close->setIcon(CloseGlyph(m_caption->palette().color(QPalette::HighlightedText), side - 2));
+    m_close->setIconSize(QSize(side - 2, side - 2));
     m_close->setFixedSize(side, side);
-    m_close->setToolTip(tr("Close"));
     layout->addWidget(m_close);
     connect(m_close, &QToolButton::clicked, this, &QWidget::hide);
 
