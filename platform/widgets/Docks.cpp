@@ -366,6 +366,8 @@ void TTBToolbar::SetFloating(bool floating)
     RememberPlace();
     m_baseline.reset();
     const bool wasHidden = isHidden();
+    // Off a side dock the bar lies flat, under its caption, as dragging it off does.
+    setOrientation(Qt::Horizontal);
     const QRect at(mapToGlobal(QPoint(0, 0)), sizeHint());
     m_placing = true;
     hide();

@@ -267,6 +267,25 @@ TEST_F(FloatingCaption, DockedAgainTheCaptionGoes)
     EXPECT_EQ(tools->height(), dockedHeight);
 }
 
+TEST_F(FloatingCaption, OffASideDockTheBarLiesFlatUnderItsWholeCaption)
+{
+    tools->setWindowTitle("Tools");
+    Place(tools, left, 0);
+    Place(menu, top, 0);
+    Show();
+    ASSERT_EQ(tools->orientation(), Qt::Vertical);
+    Float(tools);
+    EXPECT_EQ(tools->orientation(), Qt::Horizontal);
+    ExpectHeadedByCaption(tools);
+    EXPECT_TRUE(tools->rect().contains(CloseButton(tools)->geometry().translated(Caption(tools)->pos())));
+    EXPECT_GE(Title(tools)->width(), Title(tools)->sizeHint().width());
+
+    Place(tools, left, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tools->orientation(), Qt::Vertical);
+    EXPECT_FALSE(Caption(tools)->isVisible());
+}
+
 TEST_F(FloatingCaption, ABarThatCannotBeHiddenHasNoCloseButton)
 {
     menu->setWindowTitle("Main Menu");
