@@ -365,6 +365,29 @@ TEST_F(HTTPGetTest, DestroyedMidRequestNothingArrivesAfterwards)
     EXPECT_EQ(*calls, seen);
 }
 
+TEST_F(HTTPGetTest, ProgressHandlerReadsWhatTheWorkerHasReceivedSoFar)
+{
+    // The worker waits while the handler runs, so the handler may read its buffer: it holds
+    // exactly the bytes reported.
+    const QByteArray body = bytes(6000);
+    server.on("/v", {RecordingServer::response(200, body)});
+    int checked = 0;
+    rec.attach(get);
+    get.OnProgress = [&](QObject* sender, qint32 total, qint32 read) {
+        auto* worker = qobject_cast<THTTPGetThread*>(sender);
+        ASSERT_NE(worker, nullptr);
+        EXPECT_EQ(total, 6000);
+        EXPECT_EQ(worker->BytesRead, read);
+        EXPECT_EQ(worker->StringResult, body.left(read));
+        ++checked;
+    };
+    get.URL = url("/v");
+    get.GetString();
+    finish();
+    EXPECT_EQ(rec.result, body);
+    EXPECT_GE(checked, 6);
+}
+
 TEST_F(HTTPGetTest, ProgressHandlerThatThrowsEndsInError)
 {
     server.on("/f", {RecordingServer::response(200, bytes(3000))});
