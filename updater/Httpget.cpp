@@ -110,10 +110,34 @@ void THTTPGetThread::Terminate()
 
 void THTTPGetThread::Synchronize(const std::function<void()>& fn)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
+    if (!QCoreApplication::instance())
         return;
-    QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
+    const std::shared_ptr<SyncCall> sync = m_sync;
+    std::unique_lock lock(sync->lock);
+    sync->call = &fn;
+    // A call by name carries no data of ours across; this object lives on the GUI thread.
+    if (!QMetaObject::invokeMethod(this, "RunSynchronized", Qt::QueuedConnection)) {
+        sync->call = nullptr;
+        return;
+    }
+    sync->done.wait(lock, [&] { return sync->call == nullptr; });
+}
+
+void THTTPGetThread::RunSynchronized()
+{
+    SyncCall& sync = *m_sync;
+    std::lock_guard lock(sync.lock);
+    // Released even when the call throws.
+    struct Release {
+        SyncCall& sync;
+        ~Release()
+        {
+            sync.call = nullptr;
+            sync.done.notify_all();
+        }
+    } release{sync};
+    if (sync.call)
+        (*sync.call)();
 }
 
 void THTTPGetThread::run()
@@ -323,7 +347,8 @@ void THTTPGet::ThreadDone(THTTPGetThread* Sender)
         ~Idle() { self->ActiveThread = nullptr; }
     } idle{this};
     platform::RunGuarded([&] {
-        if (Sender->Succeeded) {
+        // An Abort between the worker's last look at its flag and this event still fails it.
+        if (Sender->Succeeded && !Sender->Terminated()) {
             if (Sender->ToFile) {
                 if (OnDoneFile)
                     OnDoneFile(this, Sender->FileName, Sender->FileSize);

@@ -81,7 +81,7 @@ void TApplication::ShowException(const std::exception& e)
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
-    ++m_events;
+    m_events.fetch_add(1, std::memory_order_relaxed);
     // The last resort for a handler that is not guarded: show it and carry on, as the message
     // loop's standard handler does.
     bool handled = false;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QByteArrayList>
 #include <QPointer>
+#include <atomic>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -43,14 +44,15 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Number of events handled so far; the idle event runs only after it changed.
-    quint64 EventCount() const { return m_events; }
+    // Number of events handled so far, on any thread; the idle event runs only after it changed.
+    quint64 EventCount() const { return m_events.load(std::memory_order_relaxed); }
 
 private:
     QString m_title;
     QString m_exeName;
     QByteArrayList m_params;
-    quint64 m_events = 0;
+    // Worker threads deliver their own events (a download's socket) through notify too.
+    std::atomic<quint64> m_events{0};
     bool m_running = false;
     bool m_terminated = false;
 };

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace platform;
 
@@ -163,4 +164,26 @@ TEST(Application, ScreenCursorOverridesAndReturns)
     EXPECT_EQ(ScreenCursor(), Qt::BusyCursor);
     SetScreenCursor(Qt::ArrowCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Application, EventsOnAWorkerThreadAndTheGuiThreadAreAllCounted)
+{
+    // Both threads deliver straight through notify at once; none of their events may be lost.
+    constexpr int perThread = 20000;
+    auto* app = TApplication::instance();
+    QObject guiReceiver;
+    const quint64 before = app->EventCount();
+    std::thread worker([] {
+        QObject receiver;
+        for (int i = 0; i < perThread; ++i) {
+            QEvent e(QEvent::User);
+            QCoreApplication::sendEvent(&receiver, &e);
+        }
+    });
+    for (int i = 0; i < perThread; ++i) {
+        QEvent e(QEvent::User);
+        QCoreApplication::sendEvent(&guiReceiver, &e);
+    }
+    worker.join();
+    EXPECT_EQ(app->EventCount() - before, quint64(2 * perThread));
 }
