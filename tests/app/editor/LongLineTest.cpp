@@ -25,6 +25,18 @@ QByteArray Line(qsizetype length)
     return line;
 }
 
+// Files of tens of thousands of bytes: says where they part instead of dumping both.
+testing::AssertionResult SameBytes(const QByteArray& got, const QByteArray& want)
+{
+    if (got == want)
+        return testing::AssertionSuccess();
+    qsizetype at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at])
+        ++at;
+    return testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size() << ", first difference at "
+                                       << at;
+}
+
 const QByteArray kLong = Line(6 * kPiece);
 
 struct FileCase {
@@ -60,11 +72,11 @@ TEST_P(LongLineFile, SavesAndExportsTheBytesItWasOpenedWith)
 {
     OpenWith(GetParam().bytes);
     EXPECT_GT(frm->SourceFile->blockCount(), 5); // the line is held in pieces
-    EXPECT_EQ(Saved(), GetParam().bytes);
+    EXPECT_TRUE(SameBytes(Saved(), GetParam().bytes));
     FileDialogScript files;
     files.answer(dir.file("out.txt"));
     frm->ExportMenuClick();
-    EXPECT_EQ(dir.read("out.txt"), GetParam().bytes);
+    EXPECT_TRUE(SameBytes(dir.read("out.txt"), GetParam().bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +92,7 @@ TEST_F(LongLine, EnterInsideAPieceSavesExactlyOneNewLineBreak)
     OpenWith(kLong);
     PlaceAt(3 * kPiece + 10);
     PressKey(frm->SourceFile, Qt::Key_Return);
-    EXPECT_EQ(Saved(), kLong.left(3 * kPiece + 10) + "\r\n" + kLong.mid(3 * kPiece + 10));
+    EXPECT_TRUE(SameBytes(Saved(), kLong.left(3 * kPiece + 10) + "\r\n" + kLong.mid(3 * kPiece + 10)));
 }
 
 TEST_F(LongLine, BackspaceAcrossAPieceThenUndoSavesTheOriginal)
@@ -88,9 +100,9 @@ TEST_F(LongLine, BackspaceAcrossAPieceThenUndoSavesTheOriginal)
     OpenWith(kLong + "\r\n");
     PlaceAt(2 * kPiece); // at the start of the third piece
     PressKey(frm->SourceFile, Qt::Key_Backspace);
-    EXPECT_EQ(Saved(), kLong.left(2 * kPiece - 1) + kLong.mid(2 * kPiece) + "\r\n");
+    EXPECT_TRUE(SameBytes(Saved(), kLong.left(2 * kPiece - 1) + kLong.mid(2 * kPiece) + "\r\n"));
     frm->UndoBtnClick();
-    EXPECT_EQ(Saved(), kLong + "\r\n");
+    EXPECT_TRUE(SameBytes(Saved(), kLong + "\r\n"));
 }
 
 TEST_F(LongLine, FindSelectsAMatchAcrossAPieceBreak)
