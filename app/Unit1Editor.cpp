@@ -1,6 +1,5 @@
 // The main window: opening, editing and saving items; the idle rules; view toggles.
 #include "CofferData.h"
-#include "RawText.h"
 #include "Unit1.h"
 
 #include "Application.h"
@@ -115,7 +114,7 @@ void TMainFrm::ListView1DblClick()
         return;
     }
     FileLabel->setText(path);
-    SourceFile->setPlainText(text);
+    SourceFile->SetText(text);
 
     TitleLabel->setText(QStringLiteral(" ") + title);
     setWindowTitle(QStringLiteral("Snippary [") + title + QStringLiteral("]"));
@@ -152,7 +151,7 @@ void TMainFrm::SaveMenuClick()
                              QStringLiteral("Invalid Field"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
-    platform::saveMemoText(path, RawText(SourceFile));
+    platform::saveMemoText(path, SourceFile->Text());
 
     // The language goes only to the open item's own entry; the remembered position may name
     // another entry (or none) after deletes, moves and coffer switches.
