@@ -255,7 +255,8 @@ bool TCodeMemo::DeleteAcrossSoftBreak(bool backward)
 void TCodeMemo::keyPressEvent(QKeyEvent* event)
 {
     if (!isReadOnly()) {
-        if (event == QKeySequence::InsertParagraphSeparator) {
+        // Shift+Enter too: Qt's line separator would reach the file as a character, not a break.
+        if (event == QKeySequence::InsertParagraphSeparator || event == QKeySequence::InsertLineSeparator) {
             QTextCursor cursor = textCursor();
             cursor.insertBlock(Marked(cursor.blockFormat(), false), cursor.charFormat());
             setTextCursor(cursor);

@@ -161,6 +161,7 @@ const auto kEnter = [](CodeMemoTest& t) { t.Press(Qt::Key_Return, "\r"); };
 const auto kKeypadEnter = [](CodeMemoTest& t) {
     t.Press(Qt::Key_Enter, "\r", Qt::KeypadModifier);
 };
+const auto kShiftEnter = [](CodeMemoTest& t) { t.Press(Qt::Key_Return, "\r", Qt::ShiftModifier); };
 const auto kBackspace = [](CodeMemoTest& t) { t.Press(Qt::Key_Backspace, "\b"); };
 const auto kDelete = [](CodeMemoTest& t) { t.Press(Qt::Key_Delete); };
 const auto kTypeX = [](CodeMemoTest& t) { t.Press(Qt::Key_X, "x"); };
@@ -176,6 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kLong.left(kPiece + 100) + "\n" + kLong.mid(kPiece + 100)},
         EditCase{"KeypadEnterInsideAContinuation", 3 * kPiece + 5, false, kKeypadEnter,
                  kLong.left(3 * kPiece + 5) + "\n" + kLong.mid(3 * kPiece + 5)},
+        EditCase{"ShiftEnterInsideAContinuation", kPiece + 7, false, kShiftEnter,
+                 kLong.left(kPiece + 7) + "\n" + kLong.mid(kPiece + 7)},
         EditCase{"EnterAtTheStartOfAContinuation", kPiece, false, kEnter,
                  kLong.left(kPiece) + "\n" + kLong.mid(kPiece)},
         EditCase{"EnterBeforeASoftBreak", kPiece, true, kEnter, kLong.left(kPiece) + "\n" + kLong.mid(kPiece)},
@@ -199,6 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  kLong.left(kPiece - 1) + "x" + kLong.mid(2 * kPiece + 1)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CodeMemoTest, ShiftEnterInAShortItemIsALineBreak)
+{
+    memo.SetText(QStringLiteral("ab"));
+    PlaceAt(1);
+    Press(Qt::Key_Return, "\r", Qt::ShiftModifier);
+    EXPECT_EQ(memo.Text(), QStringLiteral("a\nb"));
+}
 
 TEST_F(CodeMemoTest, BackspaceAndDeleteStepOverAnEmptiedPiece)
 {
