@@ -4,7 +4,6 @@
 #include "DialogPlace.h"
 #include "Languages.h"
 #include "Names.h"
-#include "RawText.h"
 #include "Unit1.h"
 
 #include "Application.h"
@@ -116,7 +115,7 @@ void TAddDlg::SetLanguages(const QStringList& languages)
 void TAddDlg::Button1Click()
 {
     const QString texts[] = {Name->text(), Author->text(), Language->currentText(),
-                             FDate->text(), FileName->text(), RawText(AddCode)};
+                             FDate->text(), FileName->text(), AddCode->Text()};
     for (const QString& text : texts) {
         if (text.isEmpty()) {
             warn(this,
@@ -172,7 +171,7 @@ void TAddDlg::Button1Click()
 
     // The item file goes first: should the index write fail, nothing names the new file and a
     // retry writes it again, so the list, csData and the index file never disagree.
-    platform::saveMemoText(itemPath, RawText(AddCode));
+    platform::saveMemoText(itemPath, AddCode->Text());
     frm->AppendIndexLine(line);
     frm->ShowEditorPage();
     accept();

@@ -55,7 +55,7 @@ void AddFromPath(TMainFrm* frm, const QString& path)
     if (!CofferReady(frm))
         return;
     AddDlg = new TAddDlg(frm);
-    AddDlg->AddCode->setPlainText(LoadCodeText(path));
+    AddDlg->AddCode->SetText(LoadCodeText(path));
     AddDlg->FileName->setText(platform::extractFileName(path));
     platform::ShowModal(AddDlg);
 }
