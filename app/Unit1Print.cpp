@@ -4,6 +4,7 @@
 #include "PrintLayout.h"
 #include "RawText.h"
 
+#include "Application.h"
 #include "Dialogs.h"
 #include "FindDialog.h"
 #include "Printer.h"
@@ -46,12 +47,12 @@ void TMainFrm::ConnectPrintHandlers()
     Find->setObjectName(QStringLiteral("Find"));
     Find->OnFind = [this] { FindFind(); };
 
-    connect(PrintMenu, &QAction::triggered, this, &TMainFrm::PrintMenuClick);
-    connect(PrintBtn, &QAction::triggered, this, &TMainFrm::PrintBtnClick);
-    connect(TBItem7, &QAction::triggered, this, &TMainFrm::TBItem7Click);
-    connect(ExportMenu, &QAction::triggered, this, &TMainFrm::ExportMenuClick);
-    connect(FindMenu, &QAction::triggered, this, &TMainFrm::FindMenuClick);
-    connect(FindBtn, &QAction::triggered, this, &TMainFrm::FindBtnClick);
+    connect(PrintMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::PrintMenuClick));
+    connect(PrintBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::PrintBtnClick));
+    connect(TBItem7, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem7Click));
+    connect(ExportMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::ExportMenuClick));
+    connect(FindMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::FindMenuClick));
+    connect(FindBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::FindBtnClick));
 }
 
 void TMainFrm::ExpandTabs(QPlainTextEdit* memo, int width, QChar fill)
