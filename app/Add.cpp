@@ -4,9 +4,9 @@
 #include "DialogPlace.h"
 #include "Languages.h"
 #include "Names.h"
-#include "RawText.h"
 #include "Unit1.h"
 
+#include "Application.h"
 #include "Dialogs.h"
 #include "TextFile.h"
 
@@ -43,11 +43,11 @@ TAddDlg::TAddDlg(QWidget* owner) : QDialog(owner)
     buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
     FileName->setPalette(buttonFace);
 
-    connect(Name, &QLineEdit::textChanged, this, &TAddDlg::NameChange);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TAddDlg::CheckBox1Click);
-    connect(Button1, &QPushButton::clicked, this, &TAddDlg::Button1Click);
+    connect(Name, &QLineEdit::textChanged, this, platform::Guarded(this, &TAddDlg::NameChange));
+    connect(CheckBox1, &QCheckBox::toggled, this, platform::Guarded(this, &TAddDlg::CheckBox1Click));
+    connect(Button1, &QPushButton::clicked, this, platform::Guarded(this, &TAddDlg::Button1Click));
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button3, &QPushButton::clicked, this, &TAddDlg::Button3Click);
+    connect(Button3, &QPushButton::clicked, this, platform::Guarded(this, &TAddDlg::Button3Click));
 
     FDate->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     AddCode->setTabStopDistance(TabStopPixels(QApplication::font(), AddCode->font()));
@@ -115,7 +115,7 @@ void TAddDlg::SetLanguages(const QStringList& languages)
 void TAddDlg::Button1Click()
 {
     const QString texts[] = {Name->text(), Author->text(), Language->currentText(),
-                             FDate->text(), FileName->text(), RawText(AddCode)};
+                             FDate->text(), FileName->text(), AddCode->Text()};
     for (const QString& text : texts) {
         if (text.isEmpty()) {
             warn(this,
@@ -171,7 +171,7 @@ void TAddDlg::Button1Click()
 
     // The item file goes first: should the index write fail, nothing names the new file and a
     // retry writes it again, so the list, csData and the index file never disagree.
-    platform::saveMemoText(itemPath, RawText(AddCode));
+    platform::saveMemoText(itemPath, AddCode->Text());
     frm->AppendIndexLine(line);
     frm->ShowEditorPage();
     accept();

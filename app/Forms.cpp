@@ -52,14 +52,12 @@ int RunSnippary(platform::TApplication& app)
 {
     app.SetTitle(QStringLiteral("Snippary"));
     app.setQuitOnLastWindowClosed(false);
-    try {
+    // Only a failure while the forms are created gets to the box here; the program then ends.
+    platform::RunGuarded([&app] {
         CreateForms(app);
         MainFrm->show();
         app.Run();
-    } catch (const std::exception& e) {
-        // Only a failure while the forms are created gets here; the program then ends.
-        app.ShowException(e);
-    }
+    });
     DestroyForms();
     return 0;
 }

@@ -24,11 +24,11 @@ TLangManager::TLangManager(QWidget* owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(232, 160);
 
-    connect(Langs, &QListWidget::itemSelectionChanged, this, &TLangManager::LangsClick);
-    connect(Button1, &QPushButton::clicked, this, &TLangManager::Button1Click);
-    connect(Button4, &QPushButton::clicked, this, &TLangManager::Button4Click);
-    connect(Button3, &QPushButton::clicked, this, &TLangManager::Button3Click);
-    connect(Button2, &QPushButton::clicked, this, &TLangManager::Button2Click);
+    connect(Langs, &QListWidget::itemSelectionChanged, this, platform::Guarded(this, &TLangManager::LangsClick));
+    connect(Button1, &QPushButton::clicked, this, platform::Guarded(this, &TLangManager::Button1Click));
+    connect(Button4, &QPushButton::clicked, this, platform::Guarded(this, &TLangManager::Button4Click));
+    connect(Button3, &QPushButton::clicked, this, platform::Guarded(this, &TLangManager::Button3Click));
+    connect(Button2, &QPushButton::clicked, this, platform::Guarded(this, &TLangManager::Button2Click));
 
     try {
         for (const QString& line : platform::loadStrings(LanguageListFile()))
@@ -58,12 +58,7 @@ void TLangManager::closeEvent(QCloseEvent* event)
     event->accept();
     if (m_leaving || !isVisible())
         return;
-    try {
-        Button2Click();
-    } catch (const std::exception& e) {
-        if (auto* app = platform::TApplication::instance())
-            app->ShowException(e);
-    }
+    platform::RunGuarded([this] { Button2Click(); });
 }
 
 void TLangManager::showEvent(QShowEvent* event)

@@ -36,25 +36,18 @@ TNewCofferDlg::TNewCofferDlg(QWidget* owner) : QDialog(owner)
     setFixedSize(sizeHint());
     CentreOnDesktop(this, QGuiApplication::primaryScreen());
 
-    connect(NewCofferName, &QLineEdit::textChanged, this, &TNewCofferDlg::NewCofferNameChange);
-    connect(Button1, &QPushButton::clicked, this, &TNewCofferDlg::Button1Clicked);
+    connect(NewCofferName, &QLineEdit::textChanged, this, platform::Guarded(this, &TNewCofferDlg::NewCofferNameChange));
+    // "Add Coffer" closes the dialog whatever its handler did, after showing any error.
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        platform::RunGuarded([this] { Button1Click(); });
+        done(QDialog::Accepted);
+    });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TNewCofferDlg::NewCofferNameChange()
 {
     Button1->setEnabled(NewCofferName->text().size() >= 2);
-}
-
-void TNewCofferDlg::Button1Clicked()
-{
-    try {
-        Button1Click();
-    } catch (const std::exception& e) {
-        if (auto* app = platform::TApplication::instance())
-            app->ShowException(e);
-    }
-    done(QDialog::Accepted);
 }
 
 void TNewCofferDlg::Button1Click()

@@ -13,10 +13,6 @@ public:
     void NewCofferNameChange();
     // Creates the coffer named in NewCofferName. A write that fails throws.
     void Button1Click();
-
-private:
-    // "Add Coffer" closes the dialog whatever its handler did, after showing any error.
-    void Button1Clicked();
 };
 
 extern TNewCofferDlg* NewCofferDlg;

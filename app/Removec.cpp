@@ -39,18 +39,8 @@ TRemoveCofferDlg::TRemoveCofferDlg(QWidget* owner) : QDialog(owner)
     setFixedSize(sizeHint());
     CentreOnDesktop(this, QGuiApplication::primaryScreen());
 
-    connect(Button1, &QPushButton::clicked, this, &TRemoveCofferDlg::Button1Clicked);
+    connect(Button1, &QPushButton::clicked, this, platform::Guarded(this, &TRemoveCofferDlg::Button1Click));
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TRemoveCofferDlg::Button1Clicked()
-{
-    try {
-        Button1Click();
-    } catch (const std::exception& e) {
-        if (auto* app = platform::TApplication::instance())
-            app->ShowException(e);
-    }
 }
 
 void TRemoveCofferDlg::Button1Click()

@@ -12,9 +12,6 @@ public:
 
     // Removes the coffer selected in Cfr.
     void Button1Click();
-
-private:
-    void Button1Clicked();
 };
 
 extern TRemoveCofferDlg* RemoveCofferDlg;

@@ -50,11 +50,11 @@ TSettingsDlg::TSettingsDlg(QWidget* owner) : QDialog(owner)
     Timer1->setInterval(200);
     Timer1->setSingleShot(true);
 
-    connect(Button1, &QPushButton::clicked, this, &TSettingsDlg::Button1Clicked);
-    connect(Button2, &QPushButton::clicked, this, &TSettingsDlg::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TSettingsDlg::Button3Clicked);
+    connect(Button1, &QPushButton::clicked, this, platform::Guarded(this, &TSettingsDlg::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, platform::Guarded(this, &TSettingsDlg::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, platform::Guarded(this, &TSettingsDlg::Button3Click));
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Timer1, &QTimer::timeout, this, &TSettingsDlg::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, platform::Guarded(this, &TSettingsDlg::Timer1Timer));
 
     // Taken once: what the user changes and leaves with "Cancel" is shown again next time.
     TMainFrm* frm = MainFrm;
@@ -77,16 +77,6 @@ void TSettingsDlg::keyPressEvent(QKeyEvent* event)
     // "Cancel" is not the dialog's cancel button: Esc does nothing.
     if (!SwallowEscape(event))
         QDialog::keyPressEvent(event);
-}
-
-void TSettingsDlg::Button1Clicked()
-{
-    try {
-        Button1Click();
-    } catch (const std::exception& e) {
-        if (auto* app = platform::TApplication::instance())
-            app->ShowException(e);
-    }
 }
 
 void TSettingsDlg::Button1Click()
@@ -131,16 +121,6 @@ void TSettingsDlg::Button2Click()
 void TSettingsDlg::FontDialog1Apply()
 {
     platform::SetFont(Panel1, FontDialog1->Font, kPreviewRole);
-}
-
-void TSettingsDlg::Button3Clicked()
-{
-    try {
-        Button3Click();
-    } catch (const std::exception& e) {
-        if (auto* app = platform::TApplication::instance())
-            app->ShowException(e);
-    }
 }
 
 void TSettingsDlg::Button3Click()

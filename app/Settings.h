@@ -32,10 +32,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void Button1Clicked();
-    void Button3Clicked();
 };
 
 extern TSettingsDlg* SettingsDlg;

@@ -37,7 +37,7 @@ TSplashDlg::TSplashDlg(QWidget* owner) : QDialog(owner)
     SplashTimer = new QTimer(this);
     SplashTimer->setObjectName(QStringLiteral("SplashTimer"));
     SplashTimer->setInterval(700);
-    connect(SplashTimer, &QTimer::timeout, this, &TSplashDlg::Timer1Timer);
+    connect(SplashTimer, &QTimer::timeout, this, platform::Guarded(this, &TSplashDlg::Timer1Timer));
     SplashTimer->start();
 
     FormCreate();

@@ -99,7 +99,7 @@ void TMainFrm::BuildCommands()
 
 void TMainFrm::ConnectHandlers()
 {
-    connect(TBItem1, &QAction::triggered, this, &TMainFrm::TBItem1Click);
+    connect(TBItem1, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem1Click));
     ConnectEditorHandlers();
     ConnectItemHandlers();
     ConnectCofferHandlers();
@@ -112,15 +112,7 @@ void TMainFrm::ConnectHandlers()
 void TMainFrm::closeEvent(QCloseEvent* event)
 {
     // A failed write at shut-down abandons the close, so nothing already saved is lost.
-    bool closed = false;
-    try {
-        FormClose();
-        closed = true;
-    } catch (const std::exception& e) {
-        if (auto* app = platform::TApplication::instance())
-            app->ShowException(e);
-    }
-    if (closed) {
+    if (platform::RunGuarded([this] { FormClose(); })) {
         event->accept();
         // The program ends with its main window, whatever other windows are open.
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);

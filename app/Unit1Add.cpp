@@ -5,6 +5,7 @@
 #include "ItemFiles.h"
 #include "Languages.h"
 
+#include "Application.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Files.h"
@@ -54,7 +55,7 @@ void AddFromPath(TMainFrm* frm, const QString& path)
     if (!CofferReady(frm))
         return;
     AddDlg = new TAddDlg(frm);
-    AddDlg->AddCode->setPlainText(LoadCodeText(path));
+    AddDlg->AddCode->SetText(LoadCodeText(path));
     AddDlg->FileName->setText(platform::extractFileName(path));
     platform::ShowModal(AddDlg);
 }
@@ -106,14 +107,14 @@ void TMainFrm::TBItem4Click()
 
 void TMainFrm::ConnectAddHandlers()
 {
-    connect(NewBtn, &QAction::triggered, this, &TMainFrm::NewBtnClick);
-    connect(NewItem1, &QAction::triggered, this, &TMainFrm::NewBtnClick);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TMainFrm::NewBtnClick);
-    connect(TBItem2, &QAction::triggered, this, &TMainFrm::TBItem2Click);
+    connect(NewBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::NewBtnClick));
+    connect(NewItem1, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::NewBtnClick));
+    connect(SpeedButton3, &QToolButton::clicked, this, platform::Guarded(this, &TMainFrm::NewBtnClick));
+    connect(TBItem2, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem2Click));
     Label10->OnClick = std::bind_front(&TMainFrm::Label10Click, this);
     Image4->OnClick = std::bind_front(&TMainFrm::Label10Click, this);
-    connect(AddFromFile, &QAction::triggered, this, &TMainFrm::AddFromFileClick);
-    connect(TBItem6, &QAction::triggered, this, &TMainFrm::AddFromFileClick);
-    connect(FileBrowser, &QAbstractItemView::doubleClicked, this, &TMainFrm::FileBrowserDblClick);
-    connect(TBItem4, &QAction::triggered, this, &TMainFrm::TBItem4Click);
+    connect(AddFromFile, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::AddFromFileClick));
+    connect(TBItem6, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::AddFromFileClick));
+    connect(FileBrowser, &QAbstractItemView::doubleClicked, this, platform::Guarded(this, &TMainFrm::FileBrowserDblClick));
+    connect(TBItem4, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem4Click));
 }

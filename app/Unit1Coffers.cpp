@@ -4,6 +4,7 @@
 #include "Newcoffer.h"
 #include "Removec.h"
 
+#include "Application.h"
 #include "Dialogs.h"
 #include "Files.h"
 
@@ -11,15 +12,15 @@
 
 void TMainFrm::ConnectCofferHandlers()
 {
-    connect(NewCoffer, &QAction::triggered, this, &TMainFrm::NewCofferClick);
-    connect(RemCoffer, &QAction::triggered, this, &TMainFrm::RemCofferClick);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TMainFrm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TMainFrm::SpeedButton2Click);
+    connect(NewCoffer, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::NewCofferClick));
+    connect(RemCoffer, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::RemCofferClick));
+    connect(SpeedButton1, &QToolButton::clicked, this, platform::Guarded(this, &TMainFrm::SpeedButton1Click));
+    connect(SpeedButton2, &QToolButton::clicked, this, platform::Guarded(this, &TMainFrm::SpeedButton2Click));
     Label8->OnClick = [this] { Label8Click(); };
     Image2->OnClick = [this] { Label8Click(); };
     // activated is the user's pick only: a selection set from code raises nothing.
-    connect(ChangeCoffer, &QComboBox::activated, this, &TMainFrm::ChangeCofferChange);
-    connect(WelcomeCoffer, &QComboBox::activated, this, &TMainFrm::WelcomeCofferChange);
+    connect(ChangeCoffer, &QComboBox::activated, this, platform::Guarded(this, &TMainFrm::ChangeCofferChange));
+    connect(WelcomeCoffer, &QComboBox::activated, this, platform::Guarded(this, &TMainFrm::WelcomeCofferChange));
 }
 
 void TMainFrm::NewCofferClick()

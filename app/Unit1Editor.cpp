@@ -1,6 +1,5 @@
 // The main window: opening, editing and saving items; the idle rules; view toggles.
 #include "CofferData.h"
-#include "RawText.h"
 #include "Unit1.h"
 
 #include "Application.h"
@@ -76,20 +75,20 @@ void TMainFrm::ConnectEditorHandlers()
     for (QAction* toggle : {FocusCoffer, FocusBrowser, ViewTools})
         toggle->setCheckable(true);
 
-    connect(SaveMenu, &QAction::triggered, this, &TMainFrm::SaveMenuClick);
-    connect(SaveBtn, &QAction::triggered, this, &TMainFrm::SaveBtnClick);
-    connect(CutBtn, &QAction::triggered, this, &TMainFrm::CutBtnClick);
-    connect(CopyBtn, &QAction::triggered, this, &TMainFrm::CopyBtnClick);
-    connect(PasteBtn, &QAction::triggered, this, &TMainFrm::PasteBtnClick);
-    connect(UndoBtn, &QAction::triggered, this, &TMainFrm::UndoBtnClick);
-    connect(CutMenu, &QAction::triggered, this, &TMainFrm::CutMenuClick);
-    connect(CopyMenu, &QAction::triggered, this, &TMainFrm::CopyMenuClick);
-    connect(PasteMenu, &QAction::triggered, this, &TMainFrm::PasteMenuClick);
-    connect(UndoMenu, &QAction::triggered, this, &TMainFrm::UndoMenuClick);
+    connect(SaveMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::SaveMenuClick));
+    connect(SaveBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::SaveBtnClick));
+    connect(CutBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::CutBtnClick));
+    connect(CopyBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::CopyBtnClick));
+    connect(PasteBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::PasteBtnClick));
+    connect(UndoBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::UndoBtnClick));
+    connect(CutMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::CutMenuClick));
+    connect(CopyMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::CopyMenuClick));
+    connect(PasteMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::PasteMenuClick));
+    connect(UndoMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::UndoMenuClick));
     platform::ConnectClick(FocusCoffer, this, [this] { FocusCofferClick(); });
     platform::ConnectClick(FocusBrowser, this, [this] { FocusBrowserClick(); });
     platform::ConnectClick(ViewTools, this, [this] { ViewToolsClick(); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainFrm::PopupMenu1Popup);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, platform::Guarded(this, &TMainFrm::PopupMenu1Popup));
 }
 
 void TMainFrm::ListView1DblClick()
@@ -115,7 +114,7 @@ void TMainFrm::ListView1DblClick()
         return;
     }
     FileLabel->setText(path);
-    SourceFile->setPlainText(text);
+    SourceFile->SetText(text);
 
     TitleLabel->setText(QStringLiteral(" ") + title);
     setWindowTitle(QStringLiteral("Snippary [") + title + QStringLiteral("]"));
@@ -152,7 +151,7 @@ void TMainFrm::SaveMenuClick()
                              QStringLiteral("Invalid Field"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
-    platform::saveMemoText(path, RawText(SourceFile));
+    platform::saveMemoText(path, SourceFile->Text());
 
     // The language goes only to the open item's own entry; the remembered position may name
     // another entry (or none) after deletes, moves and coffer switches.

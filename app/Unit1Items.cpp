@@ -4,6 +4,7 @@
 #include "Names.h"
 #include "Unit1.h"
 
+#include "Application.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "DragDrop.h"
@@ -52,10 +53,10 @@ void ScrollNearEdges(platform::TListView* list, int y)
 
 void TMainFrm::ConnectItemHandlers()
 {
-    connect(DeleteCI, &QAction::triggered, this, &TMainFrm::DeleteCIClick);
-    connect(RenameCI, &QAction::triggered, this, &TMainFrm::RenameCIClick);
-    connect(DoRename, &QPushButton::clicked, this, &TMainFrm::DoRenameClick);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TMainFrm::SpeedButton4Click);
+    connect(DeleteCI, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::DeleteCIClick));
+    connect(RenameCI, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::RenameCIClick));
+    connect(DoRename, &QPushButton::clicked, this, platform::Guarded(this, &TMainFrm::DoRenameClick));
+    connect(SpeedButton4, &QToolButton::clicked, this, platform::Guarded(this, &TMainFrm::SpeedButton4Click));
     platform::ConnectClick(Rearange, this, [this] { RearangeClick(); });
     platform::ConnectClick(RearangeBtn, this, [this] { RearangeBtnClick(); });
     platform::ConnectClick(RearangePopup, this, [this] { RearangePopupClick(); });

@@ -2,25 +2,17 @@
 #include "Unit1.h"
 
 #include "PrintLayout.h"
+#include "RawText.h"
 
+#include "Application.h"
 #include "Dialogs.h"
 #include "FindDialog.h"
 #include "Printer.h"
 #include "TextFile.h"
 
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
-
-// The memo's text with '\n' line breaks, exactly as typed.
-QString MemoText(const QPlainTextEdit* memo)
-{
-    QString text = memo->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
 
 // The editor's own text colour when one was given to it; the theme's colour may be white on a
 // dark desktop, which would print nothing visible.
@@ -30,38 +22,6 @@ QColor PrintColour(const QWidget* editor)
     return palette.isBrushSet(QPalette::Active, QPalette::Text) ? palette.color(QPalette::Active, QPalette::Text)
                                                                 : QColor(Qt::black);
 }
-
-// The editor's raw text for Find, kept until the text changes: Find Next in a large item then
-// searches at once instead of copying the whole text out of the editor each time.
-class TFindCache : public QObject {
-public:
-    static TFindCache& Of(QTextDocument* document)
-    {
-        auto* found = document->findChild<QObject*>(QStringLiteral("FindCache"), Qt::FindDirectChildrenOnly);
-        return found ? *static_cast<TFindCache*>(found) : *new TFindCache(document);
-    }
-    const QString& Text()
-    {
-        if (!m_valid) {
-            m_text = m_document->toRawText();
-            m_valid = true;
-        }
-        return m_text;
-    }
-
-private:
-    explicit TFindCache(QTextDocument* document) : QObject(document), m_document(document)
-    {
-        setObjectName(QStringLiteral("FindCache"));
-        connect(document, &QTextDocument::contentsChanged, this, [this] {
-            m_valid = false;
-            m_text = QString();
-        });
-    }
-    QTextDocument* m_document;
-    QString m_text;
-    bool m_valid = false;
-};
 
 // Ends a document that an exception left open, so the next print can begin.
 class TAbortOnThrow {
@@ -87,26 +47,26 @@ void TMainFrm::ConnectPrintHandlers()
     Find->setObjectName(QStringLiteral("Find"));
     Find->OnFind = [this] { FindFind(); };
 
-    connect(PrintMenu, &QAction::triggered, this, &TMainFrm::PrintMenuClick);
-    connect(PrintBtn, &QAction::triggered, this, &TMainFrm::PrintBtnClick);
-    connect(TBItem7, &QAction::triggered, this, &TMainFrm::TBItem7Click);
-    connect(ExportMenu, &QAction::triggered, this, &TMainFrm::ExportMenuClick);
-    connect(FindMenu, &QAction::triggered, this, &TMainFrm::FindMenuClick);
-    connect(FindBtn, &QAction::triggered, this, &TMainFrm::FindBtnClick);
+    connect(PrintMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::PrintMenuClick));
+    connect(PrintBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::PrintBtnClick));
+    connect(TBItem7, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem7Click));
+    connect(ExportMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::ExportMenuClick));
+    connect(FindMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::FindMenuClick));
+    connect(FindBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::FindBtnClick));
 }
 
 void TMainFrm::ExpandTabs(QPlainTextEdit* memo, int width, QChar fill)
 {
-    platform::TextLines lines = platform::splitLines(MemoText(memo));
+    platform::TextLines lines = platform::splitLines(RawText(memo));
     printlayout::ExpandTabs(lines.lines, width, fill);
     memo->setPlainText(lines.memoText());
 }
 
 void TMainFrm::PrintCurrentItem()
 {
-    PrintSource->setPlainText(MemoText(SourceFile));
+    PrintSource->setPlainText(SourceFile->Text());
     ExpandTabs(PrintSource, 4, QLatin1Char(' '));
-    const QStringList lines = platform::splitLines(MemoText(PrintSource)).lines;
+    const QStringList lines = platform::splitLines(RawText(PrintSource)).lines;
 
     platform::TPrinter& printer = platform::Printer();
     printer.SetTitle(QStringLiteral("Snippary - ") + TitleLabel->text());
@@ -182,7 +142,7 @@ void TMainFrm::ExportMenuClick()
     const std::optional<QString> chosen = platform::ExecFileDialog(this, request);
     if (!chosen)
         return;
-    platform::saveMemoText(*chosen, MemoText(SourceFile));
+    platform::saveMemoText(*chosen, SourceFile->Text());
 }
 
 void TMainFrm::FindMenuClick()
@@ -198,17 +158,10 @@ void TMainFrm::FindBtnClick()
 void TMainFrm::FindFind()
 {
     const QString what = Find->FindText();
-    // The raw text keeps the editor's positions; its paragraph marks matter only to a text that
-    // holds a line break itself.
-    const QString& raw = TFindCache::Of(SourceFile->document()).Text();
-    if (raw.isEmpty())
+    // The editor keeps its text until it changes, so Find Next in a large item searches at once.
+    const QString& text = SourceFile->Text();
+    if (text.isEmpty())
         return;
-    QString withBreaks;
-    if (what.contains(u'\n') || what.contains(u'\r')) {
-        withBreaks = raw;
-        withBreaks.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    }
-    const QString& text = withBreaks.isNull() ? raw : withBreaks;
     const std::optional<printlayout::Match> match = printlayout::FindFirst(text, what);
     if (!match)
         return;
@@ -218,8 +171,5 @@ void TMainFrm::FindFind()
         PageControl1->setCurrentWidget(TabSheet2);
     activateWindow();
     SourceFile->setFocus(Qt::OtherFocusReason);
-    QTextCursor cursor(SourceFile->document());
-    cursor.setPosition(int(match->start));
-    cursor.setPosition(int(match->start + match->length), QTextCursor::KeepAnchor);
-    SourceFile->setTextCursor(cursor);
+    SourceFile->setTextCursor(SourceFile->CursorForText(match->start, match->length));
 }

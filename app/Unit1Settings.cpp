@@ -3,15 +3,16 @@
 
 #include "Settings.h"
 
+#include "Application.h"
 #include "Dialogs.h"
 
 #include <QAction>
 
 void TMainFrm::ConnectSettingsHandlers()
 {
-    connect(TBItem5, &QAction::triggered, this, &TMainFrm::TBItem15Click);
-    connect(TBItem15, &QAction::triggered, this, &TMainFrm::TBItem15Click);
-    connect(ChkParamStr, &QTimer::timeout, this, &TMainFrm::ChkParamStrTimer);
+    connect(TBItem5, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem15Click));
+    connect(TBItem15, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem15Click));
+    connect(ChkParamStr, &QTimer::timeout, this, platform::Guarded(this, &TMainFrm::ChkParamStrTimer));
 }
 
 void TMainFrm::TBItem15Click()

@@ -61,6 +61,9 @@ void TMainFrm::InitMainFrm()
              ini.ReadInteger(kSection, QStringLiteral("WinTop"), 30));
     }
 
+    // The left pane is narrower than its two captions in most fonts.
+    platform::KeepCaptionsWhole(TabPages);
+
     platform::SetScreenCursor(Qt::BusyCursor);
 
     SplashDlg = new TSplashDlg(this);

@@ -29,18 +29,6 @@ QString MemoText(const QPlainTextEdit* memo)
     return text;
 }
 
-// A handler's error goes to the exception box; it must not unwind through Qt.
-template <typename Handler>
-void Guarded(Handler handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        if (auto* app = platform::TApplication::instance())
-            app->ShowException(e);
-    }
-}
-
 void SetComboIndex(QComboBox* box, int index)
 {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
@@ -78,11 +66,11 @@ TFeedbackFrm::TFeedbackFrm(QWidget* owner) : QDialog(owner)
     HttpCli1->OnDocEnd = [this](QObject* s) { HttpCli1DocEnd(s); };
     HttpCli1->OnRequestDone = [this](QObject* s, platform::THttpRequest t, quint16 e) { HttpCli1RequestDone(s, t, e); };
 
-    connect(Next, &QPushButton::clicked, this, [this] { Guarded([this] { NextClick(); }); });
-    connect(Back, &QPushButton::clicked, this, [this] { Guarded([this] { BackClick(); }); });
-    connect(Cancel, &QPushButton::clicked, this, [this] { Guarded([this] { CancelClick(); }); });
-    connect(CloseBtn, &QPushButton::clicked, this, [this] { Guarded([this] { CloseBtnClick(); }); });
-    connect(CheckBox2, &QCheckBox::clicked, this, [this] { Guarded([this] { CheckBox2Click(); }); });
+    connect(Next, &QPushButton::clicked, this, platform::Guarded(this, &TFeedbackFrm::NextClick));
+    connect(Back, &QPushButton::clicked, this, platform::Guarded(this, &TFeedbackFrm::BackClick));
+    connect(Cancel, &QPushButton::clicked, this, platform::Guarded(this, &TFeedbackFrm::CancelClick));
+    connect(CloseBtn, &QPushButton::clicked, this, platform::Guarded(this, &TFeedbackFrm::CloseBtnClick));
+    connect(CheckBox2, &QCheckBox::clicked, this, platform::Guarded(this, &TFeedbackFrm::CheckBox2Click));
 
     RequestFinished = false;
     Pages->setCurrentIndex(0);
@@ -205,7 +193,7 @@ void TFeedbackFrm::closeEvent(QCloseEvent* event)
     // The window manager's close is the way out the page offers: Close once the request has
     // finished, else Cancel.
     event->ignore();
-    Guarded([this] {
+    platform::RunGuarded([this] {
         if (CloseBtn->isVisible())
             CloseBtnClick();
         else

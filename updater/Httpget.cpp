@@ -110,10 +110,34 @@ void THTTPGetThread::Terminate()
 
 void THTTPGetThread::Synchronize(const std::function<void()>& fn)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
+    if (!QCoreApplication::instance())
         return;
-    QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
+    const std::shared_ptr<SyncCall> sync = m_sync;
+    std::unique_lock lock(sync->lock);
+    sync->call = &fn;
+    // A call by name carries no data of ours across; this object lives on the GUI thread.
+    if (!QMetaObject::invokeMethod(this, "RunSynchronized", Qt::QueuedConnection)) {
+        sync->call = nullptr;
+        return;
+    }
+    sync->done.wait(lock, [&] { return sync->call == nullptr; });
+}
+
+void THTTPGetThread::RunSynchronized()
+{
+    SyncCall& sync = *m_sync;
+    std::lock_guard lock(sync.lock);
+    // Released even when the call throws.
+    struct Release {
+        SyncCall& sync;
+        ~Release()
+        {
+            sync.call = nullptr;
+            sync.done.notify_all();
+        }
+    } release{sync};
+    if (sync.call)
+        (*sync.call)();
 }
 
 void THTTPGetThread::run()
@@ -322,8 +346,9 @@ void THTTPGet::ThreadDone(THTTPGetThread* Sender)
         THTTPGet* self;
         ~Idle() { self->ActiveThread = nullptr; }
     } idle{this};
-    try {
-        if (Sender->Succeeded) {
+    platform::RunGuarded([&] {
+        // An Abort between the worker's last look at its flag and this event still fails it.
+        if (Sender->Succeeded && !Sender->Terminated()) {
             if (Sender->ToFile) {
                 if (OnDoneFile)
                     OnDoneFile(this, Sender->FileName, Sender->FileSize);
@@ -333,8 +358,5 @@ void THTTPGet::ThreadDone(THTTPGetThread* Sender)
         } else if (OnError) {
             OnError(this);
         }
-    } catch (const std::exception& e) {
-        if (auto* app = platform::TApplication::instance())
-            app->ShowException(e);
-    }
+    });
 }

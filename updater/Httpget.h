@@ -6,7 +6,10 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 // Events are method pointers: an object bound to one of its members, called only when assigned.
 using TNotifyEvent = std::function<void(QObject* Sender)>;
@@ -70,6 +73,17 @@ private:
     void CloseHandles();
     // Runs fn on the GUI thread and waits until it has run.
     void Synchronize(const std::function<void()>& fn);
+    Q_INVOKABLE void RunSynchronized();
+
+    // The call handed to the GUI thread. The handoff is ours, not a blocking queued call, so that
+    // the order of the worker's writes and the call is one ThreadSanitizer can check. Shared, as
+    // the worker still unlocks it after the GUI thread may have freed this object.
+    struct SyncCall {
+        std::mutex lock;
+        std::condition_variable done;
+        const std::function<void()>* call = nullptr;
+    };
+    const std::shared_ptr<SyncCall> m_sync = std::make_shared<SyncCall>();
 
     static std::atomic<int> s_running;
     std::atomic<bool> m_terminated{false};

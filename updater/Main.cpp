@@ -60,7 +60,7 @@ TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
     Downloader->OnProgress = Method(this, &TUpdateDlg::DownloaderProgress);
     Downloader->OnDoneFile = Method(this, &TUpdateDlg::DownloaderDoneFile);
     Downloader->OnError = Method(this, &TUpdateDlg::DownloaderError);
-    connect(Cancel, &QPushButton::clicked, this, &TUpdateDlg::CancelClick);
+    connect(Cancel, &QPushButton::clicked, this, platform::Guarded(this, &TUpdateDlg::CancelClick));
 
     // A fixed dialog with a system menu but no close, minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);

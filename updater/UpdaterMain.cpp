@@ -17,7 +17,7 @@ int UpdaterMain(int argc, char** argv)
     platform::TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("Updater"));
     app.setWindowIcon(QIcon(QStringLiteral(":/updater/icon.svg")));
-    try {
+    platform::RunGuarded([&app] {
         auto* dlg = new TUpdateDlg;
         if (!dlg->Ended())
             dlg->show();
@@ -32,8 +32,6 @@ int UpdaterMain(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-    } catch (const std::exception& e) {
-        app.ShowException(e);
-    }
+    });
     return 0;
 }

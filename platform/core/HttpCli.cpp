@@ -356,16 +356,23 @@ void THttpCli::onTimeout()
     fail(httperrTimeout, QStringLiteral("Connection timed out"));
 }
 
-void THttpCli::finish()
+bool THttpCli::endRequest()
 {
     Request* r = m_request.get();
     if (r->ending)
-        return;
+        return false;
     r->ending = true;
     r->timer.stop();
     QObject::disconnect(&r->socket, nullptr, this, nullptr);
     r->socket.abort();
-    if (r->docBegun && OnDocEnd) {
+    return true;
+}
+
+void THttpCli::finish()
+{
+    if (!endRequest())
+        return;
+    if (m_request->docBegun && OnDocEnd) {
         const std::shared_ptr<bool> alive = m_alive;
         OnDocEnd(this);
         if (!*alive)
@@ -376,13 +383,8 @@ void THttpCli::finish()
 
 void THttpCli::fail(quint16 error, const QString& reason)
 {
-    Request* r = m_request.get();
-    if (r->ending)
+    if (!endRequest())
         return;
-    r->ending = true;
-    r->timer.stop();
-    QObject::disconnect(&r->socket, nullptr, this, nullptr);
-    r->socket.abort();
     m_statusCode = 404;
     m_reasonPhrase = reason;
     done(error);

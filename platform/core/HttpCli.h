@@ -116,6 +116,8 @@ private:
     void onError();
     void onTimeout();
     void deliver(const QByteArray& bytes);
+    // Stops the timer and the socket once; false when the request is already ending.
+    bool endRequest();
     void finish();
     void fail(quint16 error, const QString& reason);
     void done(quint16 error);

@@ -1,14 +1,17 @@
 #include "HttpWire.h"
 
 #include <QUrl>
+#include <string_view>
 
 namespace platform::http {
 
 namespace {
 bool isTokenChar(char c)
 {
-    static const QByteArray specials("!#$%&'*+-.^_`|~");
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || specials.contains(c);
+    // No heap object: a download thread may still parse while the program's statics go away.
+    constexpr std::string_view specials = "!#$%&'*+-.^_`|~";
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+           || specials.find(c) != std::string_view::npos;
 }
 
 bool isToken(const QByteArray& text)

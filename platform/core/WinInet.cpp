@@ -3,7 +3,6 @@
 #include "HttpWire.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrl>
 #include <cerrno>
@@ -76,11 +75,29 @@ QByteArray text(const char* s)
     return s ? QByteArray(s) : QByteArray();
 }
 
+// A name of letters, digits, dots, dashes and underscores between a letter or digit at each end,
+// or an IPv6 address in brackets. Checked by hand: no static object that a download thread could
+// still use while the program's statics go away.
 bool validHost(const QString& host)
 {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9._-]*[A-Za-z0-9])?$"));
-    static const QRegularExpression v6(QStringLiteral("^\\[[0-9A-Fa-f:.]+\\]$"));
-    return name.match(host).hasMatch() || v6.match(host).hasMatch();
+    const auto alnum = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    };
+    if (host.size() >= 3 && host.front() == u'[' && host.back() == u']') {
+        for (qsizetype i = 1; i < host.size() - 1; ++i) {
+            const QChar c = host[i];
+            if (!(c >= u'0' && c <= u'9') && !(c >= u'a' && c <= u'f') && !(c >= u'A' && c <= u'F') && c != u':'
+                && c != u'.')
+                return false;
+        }
+        return true;
+    }
+    if (host.isEmpty() || !alnum(host.front()) || !alnum(host.back()))
+        return false;
+    for (const QChar c : host)
+        if (!alnum(c) && c != u'.' && c != u'-' && c != u'_')
+            return false;
+    return true;
 }
 
 // Waits in short slices so a cancel is seen quickly; false on cancel or when timeoutMs passed

@@ -81,17 +81,26 @@ void TApplication::ShowException(const std::exception& e)
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
-    ++m_events;
-    // An exception must never unwind through Qt: show it and carry on, as the message loop's
-    // standard handler does.
+    m_events.fetch_add(1, std::memory_order_relaxed);
+    // The last resort for a handler that is not guarded: show it and carry on, as the message
+    // loop's standard handler does.
+    bool handled = false;
+    RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+void ShowCurrentException()
+{
+    auto* app = TApplication::instance();
+    if (!app)
+        return;
     try {
-        return QApplication::notify(receiver, event);
+        throw;
     } catch (const std::exception& e) {
-        ShowException(e);
+        app->ShowException(e);
     } catch (...) {
-        ShowException(std::runtime_error("Unknown error"));
+        app->ShowException(std::runtime_error("Unknown error"));
     }
-    return false;
 }
 
 void SetScreenCursor(Qt::CursorShape shape)
@@ -121,12 +130,7 @@ void TApplicationEvents::aboutToBlock()
     if (m_inIdle || count == m_seen || !OnIdle)
         return;
     m_inIdle = true;
-    try {
-        OnIdle();
-    } catch (const std::exception& e) {
-        if (app)
-            app->ShowException(e);
-    }
+    RunGuarded(OnIdle);
     m_inIdle = false;
     // Events the handler itself caused count as handled: the next idle runs after them only
     // if they changed the count again, which settles once the rules change nothing.

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QByteArrayList>
 #include <QPointer>
+#include <atomic>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -42,17 +44,50 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Number of events handled so far; the idle event runs only after it changed.
-    quint64 EventCount() const { return m_events; }
+    // Number of events handled so far, on any thread; the idle event runs only after it changed.
+    quint64 EventCount() const { return m_events.load(std::memory_order_relaxed); }
 
 private:
     QString m_title;
     QString m_exeName;
     QByteArrayList m_params;
-    quint64 m_events = 0;
+    // Worker threads deliver their own events (a download's socket) through notify too.
+    std::atomic<quint64> m_events{0};
     bool m_running = false;
     bool m_terminated = false;
 };
+
+// Called in a catch block: shows the exception being handled in the standard exception box.
+void ShowCurrentException();
+
+// Runs a handler and shows what it throws in the standard exception box; true when it threw
+// nothing. Qt is built without exceptions: one unwinding through it (a button's click(), an
+// action's trigger, an event filter) skips its clean-up and leaks, so handlers catch here.
+template <class Handler>
+bool RunGuarded(Handler&& handler)
+{
+    try {
+        std::forward<Handler>(handler)();
+        return true;
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
+
+// The handler wrapped in RunGuarded, for connect() and the controls' On... events.
+template <class Handler>
+auto Guarded(Handler handler)
+{
+    return [handler = std::move(handler)] { RunGuarded(handler); };
+}
+
+// A form's handler method, wrapped the same way.
+template <class Form, class Base>
+auto Guarded(Form* form, void (Base::*method)())
+{
+    return [form, method] { RunGuarded([form, method] { (form->*method)(); }); };
+}
 
 // Application-wide cursor: any shape but Qt::ArrowCursor overrides every window's cursor;
 // Qt::ArrowCursor returns to the windows' own cursors.

@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Application.h"
 #include "DragDrop.h"
 
 #include <QAction>
@@ -12,13 +13,14 @@ namespace platform {
 
 void ConnectClick(QAction* action, QObject* context, std::function<void()> handler)
 {
-    QObject::connect(action, &QAction::triggered, context, [action, handler = std::move(handler)](bool checked) {
-        if (action->isCheckable()) {
-            const QSignalBlocker quiet(action);
-            action->setChecked(!checked);
-        }
-        handler();
-    });
+    QObject::connect(action, &QAction::triggered, context,
+                     [action, handler = Guarded(std::move(handler))](bool checked) {
+                         if (action->isCheckable()) {
+                             const QSignalBlocker quiet(action);
+                             action->setChecked(!checked);
+                         }
+                         handler();
+                     });
 }
 
 int VirtualKeyOf(const QKeyEvent* event)
@@ -73,24 +75,24 @@ void TListView::mouseReleaseEvent(QMouseEvent* event)
     QTreeWidget::mouseReleaseEvent(event);
     // The entry under the pointer is selected before the click is reported.
     if (event->button() == Qt::LeftButton && OnClick)
-        OnClick();
+        RunGuarded(OnClick);
 }
 
 void TListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick();
+        RunGuarded(OnDblClick);
 }
 
 void TListView::keyPressEvent(QKeyEvent* event)
 {
     if (OnKeyDown) {
         if (const int vk = VirtualKeyOf(event))
-            OnKeyDown(vk);
+            RunGuarded([&] { OnKeyDown(vk); });
     }
     if (OnKeyPress && !event->text().isEmpty() && event->text().at(0).isPrint())
-        OnKeyPress(event->text().at(0));
+        RunGuarded([&] { OnKeyPress(event->text().at(0)); });
     QTreeWidget::keyPressEvent(event);
 }
 
@@ -98,7 +100,7 @@ void TListView::resizeEvent(QResizeEvent* event)
 {
     QTreeWidget::resizeEvent(event);
     if (OnResize)
-        OnResize();
+        RunGuarded(OnResize);
 }
 
 TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) {}
@@ -107,7 +109,7 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
-        OnClick();
+        RunGuarded(OnClick);
 }
 
 } // namespace platform

@@ -1,14 +1,36 @@
 #include "Docks.h"
 
+#include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QHideEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
 
 #include <algorithm>
 
 namespace platform {
 
 namespace {
+
+// The caption's close button: a cross in the caption's text colour, which the styles' own title-bar
+// glyphs lack on a highlighted strip.
+QIcon CloseGlyph(const QColor& color, int side)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+    const qreal from = side * 0.25;
+    const qreal to = side * 0.75;
+    painter.drawLine(QPointF(from, from), QPointF(to, to));
+    painter.drawLine(QPointF(from, to), QPointF(to, from));
+    return QIcon(pixmap);
+}
 
 bool IsHorizontal(Qt::ToolBarArea area)
 {
@@ -27,6 +49,95 @@ TTBToolbar::TTBToolbar(QWidget* parent) : QToolBar(parent)
 {
     if (parent)
         parent->installEventFilter(this);
+    BuildCaption();
+    connect(this, &QToolBar::topLevelChanged, this, [this] { UpdateCaption(); });
+}
+
+void TTBToolbar::BuildCaption()
+{
+    // Qt's floating bar is a frameless window: the caption a floating tool bar carries is ours.
+    m_caption = new QWidget(this);
+    m_caption->setObjectName(QStringLiteral("FloatingCaption"));
+    m_caption->setAutoFillBackground(true);
+    m_caption->setBackgroundRole(QPalette::Highlight);
+    m_caption->setForegroundRole(QPalette::HighlightedText);
+    m_caption->installEventFilter(this);
+    auto* layout = new QHBoxLayout(m_caption);
+    layout->setContentsMargins(4, 1, 1, 1);
+    layout->setSpacing(2);
+
+    m_title = new QLabel(windowTitle(), m_caption);
+    m_title->setObjectName(QStringLiteral("FloatingTitle"));
+    m_title->setForegroundRole(QPalette::HighlightedText);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font = m_title->font();
+    font.setBold(true);
+    m_title->setFont(font);
+    layout->addWidget(m_title, 1);
+
+    m_close = new QToolButton(m_caption);
+    m_close->setObjectName(QStringLiteral("FloatingClose"));
+    m_close->setAutoRaise(true);
+    m_close->setFocusPolicy(Qt::NoFocus);
+    const int side = m_title->sizeHint().height();
+    m_close->setIcon(CloseGlyph(m_caption->palette().color(QPalette::HighlightedText), side - 2));
+    m_close->setIconSize(QSize(side - 2, side - 2));
+    m_close->setFixedSize(side, side);
+    layout->addWidget(m_close);
+    connect(m_close, &QToolButton::clicked, this, &QWidget::hide);
+
+    m_caption->hide();
+}
+
+void TTBToolbar::UpdateCaption()
+{
+    const bool floating = isWindow();
+    m_close->setVisible(m_closeButton);
+    if (floating == m_caption->isVisibleTo(this)) {
+        PlaceCaption();
+        return;
+    }
+    m_caption->setVisible(floating);
+    setContentsMargins(0, floating ? m_caption->sizeHint().height() : 0, 0, 0);
+    if (layout())
+        layout()->activate();
+    if (floating)
+        adjustSize();
+    PlaceCaption();
+}
+
+void TTBToolbar::PlaceCaption()
+{
+    if (m_caption->isVisibleTo(this)) {
+        m_caption->setGeometry(0, 0, width(), contentsMargins().top());
+        m_caption->raise();
+        KeepButtonsBelowCaption();
+    }
+}
+
+void TTBToolbar::KeepButtonsBelowCaption()
+{
+    // The layout sizes the buttons for the room below the caption, but places them from the top.
+    const int top = contentsMargins().top();
+    for (int i = 0; layout() && i < layout()->count(); ++i)
+        if (QWidget* item = layout()->itemAt(i)->widget(); item && item->y() < top)
+            item->move(item->x(), item->y() + top);
+}
+
+void TTBToolbar::resizeEvent(QResizeEvent* event)
+{
+    QToolBar::resizeEvent(event);
+    PlaceCaption();
+}
+
+void TTBToolbar::closeEvent(QCloseEvent* event)
+{
+    // A window manager offers to close any window; a bar that cannot be hidden stays.
+    if (!m_closeButton) {
+        event->ignore();
+        return;
+    }
+    QToolBar::closeEvent(event);
 }
 
 QMainWindow* TTBToolbar::Window() const
@@ -109,11 +220,37 @@ bool TTBToolbar::event(QEvent* event)
         parentWidget()->removeEventFilter(this);
     else if (event->type() == QEvent::ParentChange && parentWidget())
         parentWidget()->installEventFilter(this);
-    return QToolBar::event(event);
+    else if (event->type() == QEvent::WindowTitleChange && m_title)
+        m_title->setText(windowTitle());
+    const bool handled = QToolBar::event(event);
+    // The layout has just placed the buttons again.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        PlaceCaption();
+    return handled;
 }
 
 bool TTBToolbar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_caption && isWindow()) {
+        // Dragging the caption moves the floating bar.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton)
+                m_dragFrom = mouse->globalPosition().toPoint() - pos();
+            return true;
+        }
+        case QEvent::MouseMove:
+            if (m_dragFrom)
+                move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - *m_dragFrom);
+            return true;
+        case QEvent::MouseButtonRelease:
+            m_dragFrom.reset();
+            return true;
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::Show && watched == parentWidget() && !m_baseline && isVisible())
         TakeBaseline();
     return QToolBar::eventFilter(watched, event);
@@ -180,6 +317,7 @@ void TTBToolbar::SetCurrentDock(TTBDock* dock)
         }
     }
     for (const Entry& e : entries) {
+        e.bar->UpdateCaption();
         e.bar->setVisible(!e.hidden);
         e.bar->m_row = e.row;
         e.bar->m_pos = e.pos;
@@ -228,6 +366,8 @@ void TTBToolbar::SetFloating(bool floating)
     RememberPlace();
     m_baseline.reset();
     const bool wasHidden = isHidden();
+    // Off a side dock the bar lies flat, under its caption, as dragging it off does.
+    setOrientation(Qt::Horizontal);
     const QRect at(mapToGlobal(QPoint(0, 0)), sizeHint());
     m_placing = true;
     hide();
@@ -241,7 +381,9 @@ void TTBToolbar::SetFloating(bool floating)
 
 void TTBToolbar::SetCloseButton(bool on)
 {
+    m_closeButton = on;
     toggleViewAction()->setVisible(on);
+    UpdateCaption();
 }
 
 } // namespace platform

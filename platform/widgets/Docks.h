@@ -6,7 +6,9 @@
 
 #include <optional>
 
+class QLabel;
 class QMainWindow;
+class QToolButton;
 
 namespace platform {
 
@@ -45,13 +47,21 @@ public:
     // Docking it again goes through SetCurrentDock.
     void SetFloating(bool floating);
 
-    // Whether the window's bar menu offers to hide the bar.
+    // Whether the bar can be hidden by the user: the window's bar menu offers it, and the bar's
+    // caption carries a close button while it floats.
     void SetCloseButton(bool on);
+
+    // While the bar floats it is a small window of its own, headed by a caption strip
+    // ("FloatingCaption": its title, "FloatingClose": the button that hides it); by dragging the
+    // strip the window moves.
+    QWidget* FloatingCaption() const { return m_caption; }
 
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Place {
@@ -70,10 +80,22 @@ private:
     // Where the layout first put the bar after it was placed: a bar still there was not moved.
     void TakeBaseline();
 
+    void BuildCaption();
+    // Shows the caption while the bar is a window of its own, and hides it once it is docked.
+    void UpdateCaption();
+    void PlaceCaption();
+    // Qt's bar layout puts the buttons at the top of the bar, whatever margin the bar keeps.
+    void KeepButtonsBelowCaption();
+
     int m_row = 0;
     int m_pos = -1;
     bool m_placing = false;
     std::optional<Place> m_baseline;
+    bool m_closeButton = true;
+    QWidget* m_caption = nullptr;
+    QLabel* m_title = nullptr;
+    QToolButton* m_close = nullptr;
+    std::optional<QPoint> m_dragFrom; // the pointer's offset into the window while the caption is dragged
 };
 
 } // namespace platform

@@ -55,18 +55,6 @@ DragController* controller()
     return instance;
 }
 
-// An exception from a form's handler must not unwind through the event filter into Qt.
-template <class F>
-void guarded(F&& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        if (auto* app = TApplication::instance())
-            app->ShowException(e);
-    }
-}
-
 void DragController::Begin(QWidget* control)
 {
     if (dragging)
@@ -140,7 +128,7 @@ bool DragController::Over(const QPoint& globalPos, Hit* target)
         if (over) {
             accept = true;
             QObject* from = source;
-            guarded([&] { over(from, hit.client.x(), hit.client.y(), accept); });
+            RunGuarded([&] { over(from, hit.client.x(), hit.client.y(), accept); });
         }
     }
     ShowAccept(accept);
@@ -162,7 +150,7 @@ void DragController::Done(const QPoint& globalPos)
         return;
     DragDropEvent drop = controls.value(hit.control).drop;
     if (drop)
-        guarded([&] { drop(from.data(), hit.client.x(), hit.client.y()); });
+        RunGuarded([&] { drop(from.data(), hit.client.x(), hit.client.y()); });
 }
 
 bool DragController::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,7 @@
 #include "FindDialog.h"
 
+#include "Application.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,10 +41,10 @@ TFindDialog::TFindDialog(QWidget* owner) : QDialog(owner)
     // An empty text finds nothing, so there is nothing to press.
     connect(FindEdit, &QLineEdit::textChanged, this,
             [this](const QString& text) { FindNextBtn->setEnabled(!text.isEmpty()); });
-    connect(FindNextBtn, &QPushButton::clicked, this, [this] {
+    connect(FindNextBtn, &QPushButton::clicked, this, Guarded([this] {
         if (OnFind && !FindEdit->text().isEmpty())
             OnFind();
-    });
+    }));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,5 +1,6 @@
 #include "FontDialog.h"
 
+#include "Application.h"
 #include "Dialogs.h"
 
 #include <QComboBox>
@@ -85,7 +86,7 @@ TFontDialogForm::TFontDialogForm(TFontDialog& component, QWidget* parent)
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(Buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
-            [this] { m_component.Apply(CurrentFont()); });
+            Guarded([this] { m_component.Apply(CurrentFont()); }));
 
     auto* colorRow = new QHBoxLayout;
     colorRow->addWidget(colorLabel);

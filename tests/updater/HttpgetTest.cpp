@@ -365,6 +365,29 @@ TEST_F(HTTPGetTest, DestroyedMidRequestNothingArrivesAfterwards)
     EXPECT_EQ(*calls, seen);
 }
 
+TEST_F(HTTPGetTest, ProgressHandlerReadsWhatTheWorkerHasReceivedSoFar)
+{
+    // The worker waits while the handler runs, so the handler may read its buffer: it holds
+    // exactly the bytes reported.
+    const QByteArray body = bytes(6000);
+    server.on("/v", {RecordingServer::response(200, body)});
+    int checked = 0;
+    rec.attach(get);
+    get.OnProgress = [&](QObject* sender, qint32 total, qint32 read) {
+        auto* worker = qobject_cast<THTTPGetThread*>(sender);
+        ASSERT_NE(worker, nullptr);
+        EXPECT_EQ(total, 6000);
+        EXPECT_EQ(worker->BytesRead, read);
+        EXPECT_EQ(worker->StringResult, body.left(read));
+        ++checked;
+    };
+    get.URL = url("/v");
+    get.GetString();
+    finish();
+    EXPECT_EQ(rec.result, body);
+    EXPECT_GE(checked, 6);
+}
+
 TEST_F(HTTPGetTest, ProgressHandlerThatThrowsEndsInError)
 {
     server.on("/f", {RecordingServer::response(200, bytes(3000))});
@@ -493,4 +516,31 @@ TEST_F(HTTPGetTest, SystemProxyFromTheEnvironment)
     EXPECT_EQ(rec.result, QByteArray("3"));
     EXPECT_EQ(server.target(0), QByteArray("http://updates.example/ver.txt"));
     EXPECT_TRUE(server.requests().value(0).contains("\r\nProxy-Authorization: Basic dTpw\r\n"));
+}
+
+TEST_F(HTTPGetTest, HostsThatAreNoNameNeverReachTheProxy)
+{
+    // Through a proxy no lookup stops a bad host: only the host check does.
+    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(server.port()));
+    server.on("/x", {RecordingServer::response(200, "reached")});
+    struct Case {
+        const char* host;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"updates.example", true}, {"a", true}, {"my_host-2.example", true}, {"[::1]", true},
+        {"-srv", false}, {"srv.", false}, {"sr v", false}, {"srv\n", false}, {"srv\r\nX: 1", false},
+        {"[::1", false}, {"[]", false}, {"[::1]x", false}, {"[g::1]", false}, {"h\xc3\xa9", false},
+    };
+    for (const Case& c : cases) {
+        rec = Recorder();
+        rec.attach(get);
+        const int before = int(server.requests().size());
+        get.URL = QStringLiteral("http://") + QString::fromUtf8(c.host) + QStringLiteral("/x");
+        get.GetString();
+        ASSERT_TRUE(waitFor([&] { return rec.events() > 0 && !get.Busy(); })) << c.host;
+        EXPECT_EQ(rec.doneString, c.valid ? 1 : 0) << c.host;
+        EXPECT_EQ(int(server.requests().size()) - before, c.valid ? 1 : 0) << c.host;
+    }
+    qunsetenv("http_proxy");
 }

@@ -236,7 +236,7 @@ TEST_F(UpdateDlgTest, ReplaceDeclinedKeepsTheDownloadBesideTheUntouchedProgram)
     EXPECT_EQ(dir.read(QStringLiteral("prog~.tmp")), NewProgram);
 }
 
-TEST_F(UpdateDlgTest, FailedDownloadIsU7AndLeavesTheProgram)
+TEST_F(UpdateDlgTest, FailedDownloadSaysConnectionLostAndLeavesTheProgram)
 {
     server.on("/new.exe", {RecordingServer::response(404, "<h1>Not here</h1>")});
     MessageScript messages;

@@ -67,6 +67,29 @@ TEST_F(AddFromFileTest, TheFileFillsTheCodeBoxAndNamesItsFileUntilATitleIsTyped)
     EXPECT_TRUE(Entries().last().endsWith(QStringLiteral("~coffers\\Tools\\M.cci")));
 }
 
+TEST_F(AddFromFileTest, AVeryLongLineIsAddedByteForByte)
+{
+    WriteCoffer();
+    dir.mkdir(QStringLiteral("src"));
+    QByteArray line;
+    for (int i = 0; i < 100000; ++i)
+        line += char('a' + i % 26);
+    const QByteArray file = "x\r\n" + line + "\r\ny";
+    dir.write(QStringLiteral("src/long.txt"), file);
+    Start();
+    ModalScript modal;
+    modal.then([&](QDialog* form) {
+        TAddDlg* dlg = AsAddDlg(form);
+        dlg->Name->setText(QStringLiteral("L"));
+        dlg->Author->setText(QStringLiteral("Ann"));
+        dlg->Language->setCurrentIndex(0);
+        dlg->Button1Click();
+        return dlg->result();
+    });
+    AddFromFile(QStringLiteral("src/long.txt"));
+    EXPECT_EQ(dir.read(QStringLiteral("coffers/Tools/L.cci")), file);
+}
+
 TEST_F(AddFromFileTest, CancellingTheOpenDialogDoesNothing)
 {
     WriteCoffer();

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QEventLoop>
+#include <QLabel>
 #include <QToolButton>
 #include <QTimer>
 #include <functional>
@@ -234,6 +235,50 @@ TEST_F(ViewCommands, ToggleTheToolBarAndThePages)
     // A second click on the checked toggle keeps it checked.
     frm->FocusCoffer->trigger();
     EXPECT_TRUE(frm->FocusCoffer->isChecked());
+}
+
+TEST_F(ViewCommands, AFloatingToolBarClosedByItsCaptionUnchecksTools)
+{
+    Start();
+    frm->Tools->SetFloating(true);
+    QCoreApplication::processEvents();
+    const auto* title = frm->Tools->findChild<QLabel*>("FloatingTitle");
+    auto* close = frm->Tools->findChild<QToolButton*>("FloatingClose");
+    ASSERT_TRUE(title && close);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), "Tools");
+    ASSERT_TRUE(close->isVisible());
+
+    close->click();
+    frm->ApplicationEvents1Idle();
+    EXPECT_FALSE(frm->Tools->isVisible());
+    EXPECT_FALSE(frm->ViewTools->isChecked());
+
+    // Checked again, it floats where it was, its caption with it.
+    frm->ViewTools->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frm->Tools->isVisible());
+    EXPECT_TRUE(frm->Tools->isFloating());
+    EXPECT_TRUE(title->isVisible());
+    close->click();
+
+    ASSERT_TRUE(Close());
+    EXPECT_TRUE(dir.read("snippary.ini").contains("VisToolbar=0\r\n"));
+}
+
+TEST_F(ViewCommands, TheFloatingMenuBarHasACaptionButNoCloseButton)
+{
+    Start();
+    frm->Menu->SetFloating(true);
+    QCoreApplication::processEvents();
+    const auto* title = frm->Menu->findChild<QLabel*>("FloatingTitle");
+    const auto* close = frm->Menu->findChild<QToolButton*>("FloatingClose");
+    ASSERT_TRUE(title && close);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), "Main Menu");
+    EXPECT_FALSE(close->isVisible());
+    EXPECT_FALSE(frm->Menu->close()) << "nothing hides the menu bar";
+    EXPECT_TRUE(frm->Menu->isVisible());
 }
 
 TEST_F(ViewCommands, PopupEnablesItsItemCommandsByTheSelection)

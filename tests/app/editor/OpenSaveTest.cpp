@@ -298,6 +298,22 @@ TEST_F(Saving, AFailedWriteLeavesTheLanguageAsItWas)
     EXPECT_EQ(dir.read("coffers/Tools/Alpha.cci"), "int a;\r\nint b;");
 }
 
+// From the menu the failure is shown and goes no further than the command.
+TEST_F(Saving, AFailedSaveFromTheMenuShowsTheReason)
+{
+    Start();
+    Open(0);
+    dir.makeReadOnly("coffers/Tools/Alpha.cci");
+    frm->SourceFile->setPlainText("new");
+    MessageScript boxes;
+    boxes.answer(platform::mbOK);
+    frm->SaveMenu->trigger();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
+    EXPECT_TRUE(boxes.last().text.contains("Alpha.cci")) << boxes.last().text.toStdString();
+    EXPECT_EQ(dir.read("coffers/Tools/Alpha.cci"), "int a;\r\nint b;");
+}
+
 TEST_F(Saving, ClipboardAndUndoActOnTheEditor)
 {
     Start();

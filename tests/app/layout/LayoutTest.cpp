@@ -8,6 +8,8 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyle>
+#include <QTabBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -198,6 +200,35 @@ TEST_F(Layout, PagesTextsAndLinks)
         EXPECT_FALSE(picture->pixmap().isNull()) << picture->objectName().toStdString();
     for (const QAction* action : frm->Tools->actions())
         EXPECT_TRUE(action->isSeparator() || !action->icon().isNull()) << action->objectName().toStdString();
+}
+
+TEST_F(Layout, LeftPaneTabsShowTheirWholeCaptions)
+{
+    Start();
+    QCoreApplication::processEvents();
+    QTabBar* bar = frm->TabPages->tabBar();
+    const auto expectWhole = [&] {
+        EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
+        const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        for (int i = 0; i < bar->count(); ++i) {
+            SCOPED_TRACE(bar->tabText(i).toStdString());
+            const int whole = bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + bar->iconSize().width() + space;
+            EXPECT_GE(bar->tabRect(i).width(), whole);
+            EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << "cut by the pane's edge";
+        }
+    };
+    {
+        SCOPED_TRACE("the default width");
+        EXPECT_EQ(frm->Panel8->width(), 200);
+        expectWhole();
+    }
+    {
+        SCOPED_TRACE("the splitter dragged as far left as it goes");
+        frm->Splitter1->setSizes({0, frm->Splitter1->width()});
+        QCoreApplication::processEvents();
+        EXPECT_LE(frm->Panel8->width(), 200);
+        expectWhole();
+    }
 }
 
 TEST_F(Layout, ControlsTheOtherUnitsRelyOn)

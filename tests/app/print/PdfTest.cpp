@@ -30,6 +30,15 @@ QString PageText(const QString& pdf, int page)
                                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
 }
 
+// The print dialog's answer: OK, with the output going to this file.
+PrintDialogScript::Handler IntoFile(const QString& pdf)
+{
+    return [pdf](platform::TPrinter& printer) {
+        printer.SetOutputFile(pdf);
+        return true;
+    };
+}
+
 class RealPrinter : public PrintFixture {
 protected:
     void SetUp() override
@@ -53,10 +62,7 @@ TEST_F(RealPrinter, ThePdfHoldsTitleLinesTabsAndFooters)
     OpenItem("first\tline\r\n" + printtest::NumberedLines(80));
     const QString pdf = dir.file("chosen.pdf");
     PrintDialogScript dialogs;
-    dialogs.print([&](platform::TPrinter& printer) {
-        printer.SetOutputFile(pdf);
-        return true;
-    });
+    dialogs.print(IntoFile(pdf));
     MessageScript boxes;
     boxes.answer(platform::mbOK);
     frm->PrintMenu->trigger();
@@ -107,10 +113,7 @@ TEST_F(RealPrinter, AnUnwritableFileReachesTheExceptionBox)
     OpenItem("text\r\n");
     const QString pdf = dir.file("no/such/folder/out.pdf");
     PrintDialogScript dialogs;
-    dialogs.print([&](platform::TPrinter& printer) {
-        printer.SetOutputFile(pdf);
-        return true;
-    });
+    dialogs.print(IntoFile(pdf));
     MessageScript boxes;
     boxes.answer(platform::mbOK);
     RunAsEvent(&TMainFrm::PrintMenuClick);

@@ -2,9 +2,13 @@
 // are, also after they were moved or floated.
 #include "Docks.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QTextEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using platform::TTBDock;
@@ -182,6 +186,140 @@ TEST_F(Docking, AHiddenBarStaysHiddenWhenItsDockIsRearranged)
     EXPECT_FALSE(tools->isVisible());
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(tools->CurrentDock(), top);
+}
+
+} // namespace
+
+namespace {
+
+// A floating bar is headed by its caption: the bar's title and, for a bar the user may hide, a
+// close button; docked again it has none.
+class FloatingCaption : public Docking {
+protected:
+    QWidget* Caption(TTBToolbar* bar) const { return bar->findChild<QWidget*>("FloatingCaption"); }
+    QLabel* Title(TTBToolbar* bar) const { return bar->findChild<QLabel*>("FloatingTitle"); }
+    QToolButton* CloseButton(TTBToolbar* bar) const { return bar->findChild<QToolButton*>("FloatingClose"); }
+
+    void Float(TTBToolbar* bar)
+    {
+        bar->SetFloating(true);
+        QCoreApplication::processEvents();
+    }
+
+    // The caption heads the window, above every button of the bar.
+    void ExpectHeadedByCaption(TTBToolbar* bar)
+    {
+        ASSERT_TRUE(bar->isWindow());
+        QWidget* caption = Caption(bar);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_EQ(Title(bar)->text(), bar->windowTitle());
+        EXPECT_EQ(caption->geometry().top(), 0);
+        EXPECT_EQ(caption->width(), bar->width());
+        for (QAction* action : bar->actions())
+            if (QWidget* button = bar->widgetForAction(action); button && button->isVisible()) {
+                EXPECT_GE(button->geometry().top(), caption->geometry().bottom())
+                    << action->text().toStdString() << " under the caption";
+                EXPECT_LE(button->geometry().bottom(), bar->rect().bottom());
+            }
+    }
+};
+
+TEST_F(FloatingCaption, ShowsTheTitleAndACloseButtonThatHidesTheBar)
+{
+    tools->setWindowTitle("Tools");
+    ShowMenuAboveTools();
+    EXPECT_FALSE(Caption(tools)->isVisible()) << "docked: no caption";
+    bool hiddenSeen = false;
+    QObject::connect(tools->toggleViewAction(), &QAction::toggled, &window, [&](bool on) { hiddenSeen = !on; });
+
+    Float(tools);
+    ExpectHeadedByCaption(tools);
+    EXPECT_EQ(Title(tools)->text(), "Tools");
+    ASSERT_TRUE(CloseButton(tools)->isVisible());
+    EXPECT_TRUE(Caption(tools)->geometry().contains(CloseButton(tools)->geometry()));
+
+    tools->setWindowTitle("Renamed");
+    EXPECT_EQ(Title(tools)->text(), "Renamed");
+
+    CloseButton(tools)->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tools->isVisible());
+    EXPECT_FALSE(tools->isVisibleTo(&window));
+    EXPECT_TRUE(hiddenSeen) << "the bar's own visibility toggle follows";
+
+    // Shown again it floats where it was, caption and all.
+    tools->show();
+    QCoreApplication::processEvents();
+    ExpectHeadedByCaption(tools);
+}
+
+TEST_F(FloatingCaption, DockedAgainTheCaptionGoes)
+{
+    ShowMenuAboveTools();
+    const int dockedHeight = tools->height();
+    Float(tools);
+    Place(tools, top, 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tools->isWindow());
+    EXPECT_FALSE(Caption(tools)->isVisible());
+    EXPECT_EQ(tools->contentsMargins(), QMargins());
+    EXPECT_EQ(tools->height(), dockedHeight);
+}
+
+TEST_F(FloatingCaption, OffASideDockTheBarLiesFlatUnderItsWholeCaption)
+{
+    tools->setWindowTitle("Tools");
+    Place(tools, left, 0);
+    Place(menu, top, 0);
+    Show();
+    ASSERT_EQ(tools->orientation(), Qt::Vertical);
+    Float(tools);
+    EXPECT_EQ(tools->orientation(), Qt::Horizontal);
+    ExpectHeadedByCaption(tools);
+    EXPECT_TRUE(tools->rect().contains(CloseButton(tools)->geometry().translated(Caption(tools)->pos())));
+    EXPECT_GE(Title(tools)->width(), Title(tools)->sizeHint().width());
+
+    Place(tools, left, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tools->orientation(), Qt::Vertical);
+    EXPECT_FALSE(Caption(tools)->isVisible());
+}
+
+TEST_F(FloatingCaption, ABarThatCannotBeHiddenHasNoCloseButton)
+{
+    menu->setWindowTitle("Main Menu");
+    menu->SetCloseButton(false);
+    ShowMenuAboveTools();
+    Float(menu);
+    ExpectHeadedByCaption(menu);
+    EXPECT_EQ(Title(menu)->text(), "Main Menu");
+    EXPECT_FALSE(CloseButton(menu)->isVisible());
+
+    // Nor does the window manager's close hide it.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(menu, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_F(FloatingCaption, DraggingTheCaptionMovesTheBar)
+{
+    ShowMenuAboveTools();
+    Float(tools);
+    const QPoint before = tools->pos();
+    QWidget* caption = Caption(tools);
+    const QPoint grip(caption->width() / 3, caption->height() / 2);
+    const auto send = [caption](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, caption->mapToGlobal(at), Qt::LeftButton, held, {});
+        QCoreApplication::sendEvent(caption, &event);
+    };
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    send(QEvent::MouseMove, grip + QPoint(20, 10), Qt::LeftButton);
+    // The caption moved with the bar: the pointer is read on the screen, not in the caption.
+    send(QEvent::MouseMove, grip + QPoint(20, 15), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grip + QPoint(20, 15), Qt::NoButton);
+    EXPECT_EQ(tools->pos(), before + QPoint(40, 25));
 }
 
 } // namespace
