@@ -21,6 +21,8 @@
 
 using testsupport::MainFrmFixture;
 using testsupport::MessageScript;
+using testsupport::age;
+using testsupport::stampOf;
 
 namespace {
 const QByteArray kDefaultShutdownKeys = "[Settings]\r\nVisToolbar=1\r\nWinLeft=30\r\nWinTop=30\r\nLeftSide=200\r\n"
@@ -283,33 +285,6 @@ TEST_F(Startup, IndexWriteCutShortAtShutDownKeepsTheOldIndex)
     EXPECT_EQ(dir.read("A.cdb"), old);
 }
 
-namespace {
-struct Stamp {
-    ino_t inode = 0;
-    timespec modified{};
-    bool operator==(const Stamp& o) const
-    {
-        return inode == o.inode && modified.tv_sec == o.modified.tv_sec
-            && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-Stamp stampOf(const QString& path)
-{
-    struct stat st {};
-    stat(QFile::encodeName(path).constData(), &st);
-    return {st.st_ino, st.st_mtim};
-}
-
-// Sets the time stamps far back, so a rewrite cannot keep them by chance.
-Stamp age(const QString& path)
-{
-    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
-    utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0);
-    return stampOf(path);
-}
-} // namespace
-
 // The close compares with the files as they are on disk at that moment, not as they were loaded:
 // a file it would write again unchanged is left alone; one changed or removed since the start is
 // written whole.
@@ -330,7 +305,7 @@ TEST_F(Startup, CloseWritesOnlyTheFilesThatDifferOnDisk)
     for (const Case& c : cases) {
         const std::string name
             = c.changed ? std::string(c.changed) + (c.removed ? " removed" : " changed") : "none";
-        std::map<QString, Stamp> before;
+        std::map<QString, testsupport::FileStamp> before;
         for (const auto& [file, bytes] : files) {
             dir.write(file, bytes);
             before[file] = age(dir.file(file));

@@ -17,7 +17,10 @@
 #include <unistd.h>
 
 using namespace platform;
+using testsupport::FileStamp;
 using testsupport::TempWorkDir;
+using testsupport::age;
+using testsupport::stampOf;
 
 struct ReadCase {
     const char* name;
@@ -184,33 +187,6 @@ TEST(TextFile, FailedWritesThrowAndLeaveTheOldFile)
 }
 
 namespace {
-struct Stamp {
-    ino_t inode = 0;
-    timespec modified{};
-    bool operator==(const Stamp& o) const
-    {
-        return inode == o.inode && modified.tv_sec == o.modified.tv_sec
-            && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-// Sets the file's time stamps far back, so a rewrite cannot keep them by chance.
-Stamp age(const QString& path)
-{
-    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
-    utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0);
-    struct stat st {};
-    stat(QFile::encodeName(path).constData(), &st);
-    return {st.st_ino, st.st_mtim};
-}
-
-Stamp stampOf(const QString& path)
-{
-    struct stat st {};
-    stat(QFile::encodeName(path).constData(), &st);
-    return {st.st_ino, st.st_mtim};
-}
-
 QByteArray crlfLines(const QStringList& lines)
 {
     QByteArray bytes;
@@ -258,7 +234,7 @@ TEST(TextFile, WriteLeavesAFileHoldingTheSameBytesAsItIs)
     TempWorkDir dir;
     for (const Case& c : cases) {
         QFile::remove(dir.file("t.cdb"));
-        Stamp before;
+        FileStamp before;
         if (c.onDisk) {
             dir.write("t.cdb", *c.onDisk);
             before = age(dir.file("t.cdb"));

@@ -100,4 +100,18 @@ PipeRelease::~PipeRelease()
     m_thread.join();
 }
 
+FileStamp stampOf(const QString& path)
+{
+    struct stat st {};
+    stat(QFile::encodeName(path).constData(), &st);
+    return {st.st_ino, st.st_mtim};
+}
+
+FileStamp age(const QString& path)
+{
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0);
+    return stampOf(path);
+}
+
 } // namespace testsupport

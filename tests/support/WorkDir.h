@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace testsupport {
 
 class TempWorkDir {
@@ -37,6 +39,19 @@ private:
     QString m_previous;
     QString m_exe;
 };
+
+// What a rewrite of a file changes even when it writes the same bytes: its inode and time stamp.
+struct FileStamp {
+    ino_t inode = 0;
+    timespec modified{};
+    bool operator==(const FileStamp& o) const
+    {
+        return inode == o.inode && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+FileStamp stampOf(const QString& path);
+// Sets the file's time stamps far back, so a rewrite cannot keep them by chance.
+FileStamp age(const QString& path);
 
 // While it lives, a reader that opened the pipe is let go at once with an empty read, so code that
 // waits on a pipe fails its test instead of hanging it.

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "CodeMemo.h"
+#include "SameLong.h"
 #include "FindDialog.h"
 
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 using editortest::EditorFixture;
 using platform::TCodeMemo;
 using testsupport::FileDialogScript;
+using testsupport::SameLong;
 
 namespace {
 
@@ -23,18 +25,6 @@ QByteArray Line(qsizetype length)
     for (qsizetype i = 0; i < length; ++i)
         line[i] = char('a' + i % 23);
     return line;
-}
-
-// Files of tens of thousands of bytes: says where they part instead of dumping both.
-testing::AssertionResult SameBytes(const QByteArray& got, const QByteArray& want)
-{
-    if (got == want)
-        return testing::AssertionSuccess();
-    qsizetype at = 0;
-    while (at < got.size() && at < want.size() && got[at] == want[at])
-        ++at;
-    return testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size() << ", first difference at "
-                                       << at;
 }
 
 const QByteArray kLong = Line(6 * kPiece);
@@ -72,11 +62,11 @@ TEST_P(LongLineFile, SavesAndExportsTheBytesItWasOpenedWith)
 {
     OpenWith(GetParam().bytes);
     EXPECT_GT(frm->SourceFile->blockCount(), 5); // the line is held in pieces
-    EXPECT_TRUE(SameBytes(Saved(), GetParam().bytes));
+    EXPECT_TRUE(SameLong<QByteArray>(Saved(), GetParam().bytes));
     FileDialogScript files;
     files.answer(dir.file("out.txt"));
     frm->ExportMenuClick();
-    EXPECT_TRUE(SameBytes(dir.read("out.txt"), GetParam().bytes));
+    EXPECT_TRUE(SameLong<QByteArray>(dir.read("out.txt"), GetParam().bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +82,7 @@ TEST_F(LongLine, EnterInsideAPieceSavesExactlyOneNewLineBreak)
     OpenWith(kLong);
     PlaceAt(3 * kPiece + 10);
     PressKey(frm->SourceFile, Qt::Key_Return);
-    EXPECT_TRUE(SameBytes(Saved(), kLong.left(3 * kPiece + 10) + "\r\n" + kLong.mid(3 * kPiece + 10)));
+    EXPECT_TRUE(SameLong<QByteArray>(Saved(), kLong.left(3 * kPiece + 10) + "\r\n" + kLong.mid(3 * kPiece + 10)));
 }
 
 TEST_F(LongLine, BackspaceAcrossAPieceThenUndoSavesTheOriginal)
@@ -100,9 +90,9 @@ TEST_F(LongLine, BackspaceAcrossAPieceThenUndoSavesTheOriginal)
     OpenWith(kLong + "\r\n");
     PlaceAt(2 * kPiece); // at the start of the third piece
     PressKey(frm->SourceFile, Qt::Key_Backspace);
-    EXPECT_TRUE(SameBytes(Saved(), kLong.left(2 * kPiece - 1) + kLong.mid(2 * kPiece) + "\r\n"));
+    EXPECT_TRUE(SameLong<QByteArray>(Saved(), kLong.left(2 * kPiece - 1) + kLong.mid(2 * kPiece) + "\r\n"));
     frm->UndoBtnClick();
-    EXPECT_TRUE(SameBytes(Saved(), kLong + "\r\n"));
+    EXPECT_TRUE(SameLong<QByteArray>(Saved(), kLong + "\r\n"));
 }
 
 TEST_F(LongLine, FindSelectsAMatchAcrossAPieceBreak)

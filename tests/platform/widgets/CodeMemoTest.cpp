@@ -1,6 +1,7 @@
 // The item editor holding a long line as several blocks: what is read back, and every way of
 // editing next to a break the text does not have.
 #include "CodeMemo.h"
+#include "SameLong.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <functional>
 
 using platform::TCodeMemo;
+using testsupport::SameLong;
 
 namespace {
 
@@ -25,18 +27,6 @@ QString Line(qsizetype length, char first = 'a')
     for (qsizetype i = 0; i < length; ++i)
         line += QLatin1Char(char(first + i % 23));
     return line;
-}
-
-// Texts of tens of thousands of characters: says where they part instead of dumping both.
-testing::AssertionResult SameText(const QString& got, const QString& want)
-{
-    if (got == want)
-        return testing::AssertionSuccess();
-    qsizetype at = 0;
-    while (at < got.size() && at < want.size() && got[at] == want[at])
-        ++at;
-    return testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size() << ", first difference at "
-                                       << at;
 }
 
 const QString kLong = Line(5 * kPiece - 1000); // over the limit: five blocks
@@ -88,14 +78,14 @@ public:
         const int blocks = memo.blockCount();
         while (doc->isUndoAvailable())
             memo.undo();
-        EXPECT_TRUE(SameText(memo.Text(), before));
+        EXPECT_TRUE(SameLong<QString>(memo.Text(), before));
         while (doc->isRedoAvailable())
             memo.redo();
-        EXPECT_TRUE(SameText(memo.Text(), after));
+        EXPECT_TRUE(SameLong<QString>(memo.Text(), after));
         EXPECT_EQ(memo.blockCount(), blocks);
         while (doc->isUndoAvailable())
             memo.undo();
-        EXPECT_TRUE(SameText(memo.Text(), before));
+        EXPECT_TRUE(SameLong<QString>(memo.Text(), before));
     }
 
     TCodeMemo memo;
@@ -107,7 +97,7 @@ TEST_P(Loading, GivesBackTheTextExactlyAndCutsOnlyLongLines)
 {
     const LoadCase& c = GetParam();
     memo.SetText(c.text);
-    EXPECT_TRUE(SameText(memo.Text(), c.text));
+    EXPECT_TRUE(SameLong<QString>(memo.Text(), c.text));
     EXPECT_EQ(memo.blockCount(), c.blocks);
     EXPECT_FALSE(memo.document()->isModified());
     EXPECT_FALSE(memo.document()->isUndoAvailable());
@@ -153,7 +143,7 @@ TEST_P(EditNearSoftBreak, ChangesOnlyWhatWasEditedAndUndoesExactly)
     memo.SetText(kLong);
     PlaceAt(At(c.at, c.beforeBreak));
     c.edit(*this);
-    EXPECT_TRUE(SameText(memo.Text(), c.expected));
+    EXPECT_TRUE(SameLong<QString>(memo.Text(), c.expected));
     ExpectUndoAndRedo(kLong, c.expected);
 }
 
@@ -218,16 +208,16 @@ TEST_F(CodeMemoTest, BackspaceAndDeleteStepOverAnEmptiedPiece)
     SelectText(kPiece, kPiece);
     Press(Qt::Key_Delete);
     const QString emptied = kLong.left(kPiece) + kLong.mid(2 * kPiece);
-    ASSERT_TRUE(SameText(memo.Text(), emptied));
+    ASSERT_TRUE(SameLong<QString>(memo.Text(), emptied));
     PlaceAt(memo.document()->findBlockByNumber(2).position());
     Press(Qt::Key_Backspace, "\b");
-    EXPECT_TRUE(SameText(memo.Text(), kLong.left(kPiece - 1) + kLong.mid(2 * kPiece)));
+    EXPECT_TRUE(SameLong<QString>(memo.Text(), kLong.left(kPiece - 1) + kLong.mid(2 * kPiece)));
     PlaceAt(memo.document()->findBlockByNumber(1).position() - 1);
     Press(Qt::Key_Delete);
-    EXPECT_TRUE(SameText(memo.Text(), kLong.left(kPiece - 1) + kLong.mid(2 * kPiece + 1)));
+    EXPECT_TRUE(SameLong<QString>(memo.Text(), kLong.left(kPiece - 1) + kLong.mid(2 * kPiece + 1)));
     while (memo.document()->isUndoAvailable())
         memo.undo();
-    EXPECT_TRUE(SameText(memo.Text(), kLong));
+    EXPECT_TRUE(SameLong<QString>(memo.Text(), kLong));
 }
 
 TEST_F(CodeMemoTest, PasteIntoAContinuationKeepsEveryBreakItBrings)
@@ -237,7 +227,7 @@ TEST_F(CodeMemoTest, PasteIntoAContinuationKeepsEveryBreakItBrings)
     QApplication::clipboard()->setText("p\nq\r\nr\n");
     memo.paste();
     const QString pasted = kLong.left(kPiece + 7) + "p\nq\nr\n" + kLong.mid(kPiece + 7);
-    EXPECT_TRUE(SameText(memo.Text(), pasted));
+    EXPECT_TRUE(SameLong<QString>(memo.Text(), pasted));
     ExpectUndoAndRedo(kLong, pasted);
 }
 
@@ -249,7 +239,7 @@ TEST_F(CodeMemoTest, APastedLongLineIsCutToo)
     QApplication::clipboard()->setText(line + "\n" + line);
     memo.paste();
     const QString pasted = "a" + line + "\n" + line + "b";
-    EXPECT_TRUE(SameText(memo.Text(), pasted));
+    EXPECT_TRUE(SameLong<QString>(memo.Text(), pasted));
     EXPECT_GE(memo.blockCount(), 12);
     ExpectUndoAndRedo("ab", pasted);
 }
@@ -260,15 +250,15 @@ TEST_F(CodeMemoTest, CopyAndCutGiveTheJoinedText)
     memo.SetText(text);
     SelectText(kPiece - 3, 2 * kPiece + 10); // over two soft breaks and the no-break space
     memo.copy();
-    EXPECT_TRUE(SameText(QApplication::clipboard()->text(), text.mid(kPiece - 3, 2 * kPiece + 10)));
-    EXPECT_TRUE(SameText(memo.SelectedText(), text.mid(kPiece - 3, 2 * kPiece + 10)));
+    EXPECT_TRUE(SameLong<QString>(QApplication::clipboard()->text(), text.mid(kPiece - 3, 2 * kPiece + 10)));
+    EXPECT_TRUE(SameLong<QString>(memo.SelectedText(), text.mid(kPiece - 3, 2 * kPiece + 10)));
 
     SelectText(5 * kPiece - 2, 6); // over the real line break
     memo.cut();
-    EXPECT_TRUE(SameText(QApplication::clipboard()->text(), text.mid(5 * kPiece - 2, 6)));
-    EXPECT_TRUE(SameText(memo.Text(), text.left(5 * kPiece - 2) + text.mid(5 * kPiece + 4)));
+    EXPECT_TRUE(SameLong<QString>(QApplication::clipboard()->text(), text.mid(5 * kPiece - 2, 6)));
+    EXPECT_TRUE(SameLong<QString>(memo.Text(), text.left(5 * kPiece - 2) + text.mid(5 * kPiece + 4)));
     memo.undo();
-    EXPECT_TRUE(SameText(memo.Text(), text));
+    EXPECT_TRUE(SameLong<QString>(memo.Text(), text));
 }
 
 TEST_F(CodeMemoTest, ADropMakesHardBreaks)
@@ -287,7 +277,7 @@ TEST_F(CodeMemoTest, ADropMakesHardBreaks)
     QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo.viewport(), &drop);
     const QString dropped = kLong.left(kPiece) + "a\nb" + kLong.mid(kPiece);
-    EXPECT_TRUE(SameText(memo.Text(), dropped));
+    EXPECT_TRUE(SameLong<QString>(memo.Text(), dropped));
     ExpectUndoAndRedo(kLong, dropped);
 }
 
@@ -299,7 +289,7 @@ TEST_F(CodeMemoTest, AnInputMethodCommitWithABreakMakesAHardOne)
     commit.setCommitString("u\nv");
     QApplication::sendEvent(&memo, &commit);
     const QString committed = kLong.left(2 * kPiece + 3) + "u\nv" + kLong.mid(2 * kPiece + 3);
-    EXPECT_TRUE(SameText(memo.Text(), committed));
+    EXPECT_TRUE(SameLong<QString>(memo.Text(), committed));
     ExpectUndoAndRedo(kLong, committed);
 }
 
@@ -313,7 +303,7 @@ TEST_F(CodeMemoTest, CursorForTextSelectsTheSameCharacters)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
         SelectText(c.start, c.length);
-        EXPECT_TRUE(SameText(memo.SelectedText(), text.mid(c.start, c.length)));
+        EXPECT_TRUE(SameLong<QString>(memo.SelectedText(), text.mid(c.start, c.length)));
     }
 }
 
