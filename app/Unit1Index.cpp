@@ -8,6 +8,8 @@
 #include "Exceptions.h"
 #include "ListItem.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kSubItems = kIndexFieldCount - 1;
@@ -66,14 +68,11 @@ void TMainFrm::LoadCofferData(const QString& path)
 
 void TMainFrm::RebuildCofferData()
 {
-    // An entry nobody changed since its line was last built hands that line back; a line that
-    // reads as csData already holds it keeps that string. With 100,000 entries, reading every
-    // text again and new strings for unchanged lines were most of the shut-down's time.
-    const QStringList& old = csData->Lines();
+    // An entry nobody changed since its line was last read or built hands that line back: with
+    // 100,000 entries, reading every text again was most of the shut-down's time.
     QStringList lines;
     const int count = ListView1->topLevelItemCount();
     lines.reserve(count);
-    QString line;
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = ListView1->topLevelItem(i);
         auto* entry = item->type() == QTreeWidgetItem::UserType ? static_cast<platform::TListItem*>(item) : nullptr;
@@ -81,18 +80,14 @@ void TMainFrm::RebuildCofferData()
             lines.append(entry->Line());
             continue;
         }
-        line.resize(0);
-        line.append(item->text(kTitle));
+        QString line = item->text(kTitle);
         for (int s = kAuthor; s <= kSubItems; ++s) {
             line.append(kFieldSeparator);
             line.append(entry ? entry->SubItem(s) : item->text(s));
         }
-        if (i < old.size() && old.at(i) == line)
-            lines.append(old.at(i));
-        else
-            lines.append(QString(line.constData(), line.size()));
         if (entry)
-            entry->SetLine(lines.constLast());
+            entry->SetLine(line);
+        lines.append(std::move(line));
     }
     csData->SetLines(lines);
 }
