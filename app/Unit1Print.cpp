@@ -2,12 +2,12 @@
 #include "Unit1.h"
 
 #include "PrintLayout.h"
-#include "RawText.h"
 
 #include "Application.h"
 #include "Dialogs.h"
 #include "FindDialog.h"
 #include "Printer.h"
+#include "RawText.h"
 #include "TextFile.h"
 
 #include <QTextCursor>
@@ -57,7 +57,7 @@ void TMainFrm::ConnectPrintHandlers()
 
 void TMainFrm::ExpandTabs(QPlainTextEdit* memo, int width, QChar fill)
 {
-    platform::TextLines lines = platform::splitLines(RawText(memo));
+    platform::TextLines lines = platform::splitLines(platform::RawText(memo));
     printlayout::ExpandTabs(lines.lines, width, fill);
     memo->setPlainText(lines.memoText());
 }
@@ -66,7 +66,7 @@ void TMainFrm::PrintCurrentItem()
 {
     PrintSource->setPlainText(SourceFile->Text());
     ExpandTabs(PrintSource, 4, QLatin1Char(' '));
-    const QStringList lines = platform::splitLines(RawText(PrintSource)).lines;
+    const QStringList lines = platform::splitLines(platform::RawText(PrintSource)).lines;
 
     platform::TPrinter& printer = platform::Printer();
     printer.SetTitle(QStringLiteral("Snippary - ") + TitleLabel->text());

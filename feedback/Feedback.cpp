@@ -5,13 +5,13 @@
 #include "Application.h"
 #include "Files.h"
 #include "IniFile.h"
+#include "RawText.h"
 #include "SystemInfo.h"
 #include "TextFile.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTextDocument>
 
 TFeedbackFrm* FeedbackFrm = nullptr;
 
@@ -21,13 +21,6 @@ namespace {
 const QString kForm = QStringLiteral("Form");
 const QString kProxy = QStringLiteral("Proxy");
 
-// A memo's text as typed: Qt's plain-text view would turn no-break spaces into blanks.
-QString MemoText(const QPlainTextEdit* memo)
-{
-    QString text = memo->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
 
 void SetComboIndex(QComboBox* box, int index)
 {
@@ -211,8 +204,8 @@ void BuildReport(TFeedbackFrm* form)
     answers.Name = form->Name->text();
     answers.Age = form->Age->text();
     answers.Email = form->Email->text();
-    answers.Issue = MemoText(form->Issue);
-    answers.Steps = MemoText(form->Steps);
+    answers.Issue = platform::RawText(form->Issue);
+    answers.Steps = platform::RawText(form->Steps);
     answers.Usage = form->Usage->currentText();
     answers.Satisfaction = form->Satisfaction->currentText();
     answers.Download = form->Download->currentText();
@@ -221,5 +214,5 @@ void BuildReport(TFeedbackFrm* form)
     // The memos hold '\n'; SendReport puts the CR LF back.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     form->SendData->setPlainText(text);
-    form->ViewData->setPlainText(MemoText(form->SendData));
+    form->ViewData->setPlainText(platform::RawText(form->SendData));
 }

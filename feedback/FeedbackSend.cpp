@@ -2,19 +2,13 @@
 #include "Feedback.h"
 
 #include "Exceptions.h"
+#include "RawText.h"
 #include "TextFile.h"
 
-#include <QTextDocument>
 
 namespace {
 const QByteArray kProxyAuthorization = "Proxy-Authorization: Basic ";
 
-QString MemoText(const QPlainTextEdit* memo)
-{
-    QString text = memo->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
 } // namespace
 
 void SendReport(TFeedbackFrm* form)
@@ -24,7 +18,7 @@ void SendReport(TFeedbackFrm* form)
     form->Doc->clear();
 
     // Unencoded, although the content type says otherwise: the feedback server reads it so.
-    QString report = MemoText(form->SendData);
+    QString report = platform::RawText(form->SendData);
     report.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QByteArray body = QByteArrayLiteral("data=") + report.toUtf8() + QByteArrayLiteral("&name=")
         + form->Name->text().toUtf8();

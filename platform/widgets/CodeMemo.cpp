@@ -1,5 +1,7 @@
 #include "CodeMemo.h"
 
+#include "RawText.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -144,13 +146,12 @@ const QString& TCodeMemo::Text() const
 {
     if (m_cache.valid)
         return m_cache.text;
-    QString raw = document()->toRawText();
     m_cache.softStarts.clear();
     if (m_mayHaveSoftBreaks) {
+        const QString raw = document()->toRawText();
         m_cache.text = Joined(raw, 0, int(raw.size()), &m_cache.softStarts);
     } else {
-        raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        m_cache.text = std::move(raw);
+        m_cache.text = RawText(this);
     }
     m_cache.valid = true;
     return m_cache.text;

@@ -3,6 +3,7 @@
 #include "Report.h"
 #include "WorkDir.h"
 
+#include "RawText.h"
 #include "SystemInfo.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ TEST(Report, BuildReportFillsBothMemosFromTheFormAndTheFacts)
     form.Usage->setCurrentIndex(-1);
     BuildReport(&form);
     platform::seams::setSystemFactsResponder(nullptr);
-    const QString sent = form.SendData->document()->toRawText().replace(QChar::ParagraphSeparator, '\n');
+    const QString sent = platform::RawText(form.SendData);
     EXPECT_TRUE(sent.startsWith("Name: Ann\u00A0Lee\n")) << "no-break spaces stay";
     EXPECT_TRUE(sent.contains("Issue:\na\nb\n\nRecreation Steps:\n"));
     EXPECT_TRUE(sent.contains("\nUsage: \n"));
