@@ -133,8 +133,9 @@ public:
     void FindBtnClick();
     void FindFind();
     // --- Printing, export and find (Unit1Print.cpp) ---
-    // Replaces every tab of the memo's lines by fill characters up to the next multiple of width.
-    void ExpandTabs(QPlainTextEdit* memo, int width, QChar fill);
+    // Replaces every tab of the memo's lines by fill characters up to the next multiple of width,
+    // and gives back the lines it leaves in the memo.
+    QStringList ExpandTabs(QPlainTextEdit* memo, int width, QChar fill);
     void PrintCurrentItem();
     // Draws the current page's footer; the band takes the footer's top and bottom.
     void PrintPageFooter(QRect& band, int lh);

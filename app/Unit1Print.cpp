@@ -55,18 +55,18 @@ void TMainFrm::ConnectPrintHandlers()
     connect(FindBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::FindBtnClick));
 }
 
-void TMainFrm::ExpandTabs(QPlainTextEdit* memo, int width, QChar fill)
+QStringList TMainFrm::ExpandTabs(QPlainTextEdit* memo, int width, QChar fill)
 {
     platform::TextLines lines = platform::splitLines(platform::RawText(memo));
     printlayout::ExpandTabs(lines.lines, width, fill);
     memo->setPlainText(lines.memoText());
+    return lines.lines;
 }
 
 void TMainFrm::PrintCurrentItem()
 {
     PrintSource->setPlainText(SourceFile->Text());
-    ExpandTabs(PrintSource, 4, QLatin1Char(' '));
-    const QStringList lines = platform::splitLines(platform::RawText(PrintSource)).lines;
+    const QStringList lines = ExpandTabs(PrintSource, 4, QLatin1Char(' '));
 
     platform::TPrinter& printer = platform::Printer();
     printer.SetTitle(QStringLiteral("Snippary - ") + TitleLabel->text());
