@@ -86,7 +86,7 @@ auto Guarded(Handler handler)
 template <class Form, class Base>
 auto Guarded(Form* form, void (Base::*method)())
 {
-    return [form, method] { RunGuarded([form, method] { (form->*method)(); }); };
+    return Guarded([form, method] { (form->*method)(); });
 }
 
 // Application-wide cursor: any shape but Qt::ArrowCursor overrides every window's cursor;
