@@ -64,8 +64,9 @@ THTTPGetThread::THTTPGetThread(const QString& AcceptTypes_, const QString& Agent
                                const QString& PostQuery_, const QString& Referer_, bool BinaryData_, bool UseCache_,
                                TOnProgressEvent OnProgress_, bool ToFile_)
 {
-    // Created suspended: it runs only once start() is called. It frees itself when finished.
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    // Created suspended: it runs only once start() is called. It frees itself once done; not
+    // through QThread::finished, whose emission on the worker still reads this object while the
+    // GUI thread could already be freeing it.
     ++s_running;
     AcceptTypes = AcceptTypes_;
     Agent = Agent_;
@@ -83,6 +84,8 @@ THTTPGetThread::THTTPGetThread(const QString& AcceptTypes_, const QString& Agent
 
 THTTPGetThread::~THTTPGetThread()
 {
+    // The worker may still be on its way out of run().
+    wait();
     --s_running;
 }
 
@@ -144,6 +147,8 @@ void THTTPGetThread::run()
 {
     Execute();
     Synchronize([this] {
+        // Queued on the GUI thread, so the delete comes after this call, also when it throws.
+        deleteLater();
         if (OnTerminate && !Detached)
             OnTerminate(this);
     });
