@@ -99,7 +99,7 @@ void TMainFrm::BuildCommands()
 
 void TMainFrm::ConnectHandlers()
 {
-    connect(TBItem1, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem1Click));
+    platform::ConnectClick(TBItem1, this, &TMainFrm::TBItem1Click);
     ConnectEditorHandlers();
     ConnectItemHandlers();
     ConnectCofferHandlers();

@@ -107,14 +107,14 @@ void TMainFrm::TBItem4Click()
 
 void TMainFrm::ConnectAddHandlers()
 {
-    connect(NewBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::NewBtnClick));
-    connect(NewItem1, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::NewBtnClick));
+    platform::ConnectClick(NewBtn, this, &TMainFrm::NewBtnClick);
+    platform::ConnectClick(NewItem1, this, &TMainFrm::NewBtnClick);
     connect(SpeedButton3, &QToolButton::clicked, this, platform::Guarded(this, &TMainFrm::NewBtnClick));
-    connect(TBItem2, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem2Click));
+    platform::ConnectClick(TBItem2, this, &TMainFrm::TBItem2Click);
     Label10->OnClick = std::bind_front(&TMainFrm::Label10Click, this);
     Image4->OnClick = std::bind_front(&TMainFrm::Label10Click, this);
-    connect(AddFromFile, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::AddFromFileClick));
-    connect(TBItem6, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::AddFromFileClick));
+    platform::ConnectClick(AddFromFile, this, &TMainFrm::AddFromFileClick);
+    platform::ConnectClick(TBItem6, this, &TMainFrm::AddFromFileClick);
     connect(FileBrowser, &QAbstractItemView::doubleClicked, this, platform::Guarded(this, &TMainFrm::FileBrowserDblClick));
-    connect(TBItem4, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem4Click));
+    platform::ConnectClick(TBItem4, this, &TMainFrm::TBItem4Click);
 }

@@ -12,8 +12,8 @@
 
 void TMainFrm::ConnectCofferHandlers()
 {
-    connect(NewCoffer, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::NewCofferClick));
-    connect(RemCoffer, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::RemCofferClick));
+    platform::ConnectClick(NewCoffer, this, &TMainFrm::NewCofferClick);
+    platform::ConnectClick(RemCoffer, this, &TMainFrm::RemCofferClick);
     connect(SpeedButton1, &QToolButton::clicked, this, platform::Guarded(this, &TMainFrm::SpeedButton1Click));
     connect(SpeedButton2, &QToolButton::clicked, this, platform::Guarded(this, &TMainFrm::SpeedButton2Click));
     Label8->OnClick = [this] { Label8Click(); };

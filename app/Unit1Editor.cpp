@@ -75,19 +75,19 @@ void TMainFrm::ConnectEditorHandlers()
     for (QAction* toggle : {FocusCoffer, FocusBrowser, ViewTools})
         toggle->setCheckable(true);
 
-    connect(SaveMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::SaveMenuClick));
-    connect(SaveBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::SaveBtnClick));
-    connect(CutBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::CutBtnClick));
-    connect(CopyBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::CopyBtnClick));
-    connect(PasteBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::PasteBtnClick));
-    connect(UndoBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::UndoBtnClick));
-    connect(CutMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::CutMenuClick));
-    connect(CopyMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::CopyMenuClick));
-    connect(PasteMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::PasteMenuClick));
-    connect(UndoMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::UndoMenuClick));
-    platform::ConnectClick(FocusCoffer, this, [this] { FocusCofferClick(); });
-    platform::ConnectClick(FocusBrowser, this, [this] { FocusBrowserClick(); });
-    platform::ConnectClick(ViewTools, this, [this] { ViewToolsClick(); });
+    platform::ConnectClick(SaveMenu, this, &TMainFrm::SaveMenuClick);
+    platform::ConnectClick(SaveBtn, this, &TMainFrm::SaveBtnClick);
+    platform::ConnectClick(CutBtn, this, &TMainFrm::CutBtnClick);
+    platform::ConnectClick(CopyBtn, this, &TMainFrm::CopyBtnClick);
+    platform::ConnectClick(PasteBtn, this, &TMainFrm::PasteBtnClick);
+    platform::ConnectClick(UndoBtn, this, &TMainFrm::UndoBtnClick);
+    platform::ConnectClick(CutMenu, this, &TMainFrm::CutMenuClick);
+    platform::ConnectClick(CopyMenu, this, &TMainFrm::CopyMenuClick);
+    platform::ConnectClick(PasteMenu, this, &TMainFrm::PasteMenuClick);
+    platform::ConnectClick(UndoMenu, this, &TMainFrm::UndoMenuClick);
+    platform::ConnectClick(FocusCoffer, this, &TMainFrm::FocusCofferClick);
+    platform::ConnectClick(FocusBrowser, this, &TMainFrm::FocusBrowserClick);
+    platform::ConnectClick(ViewTools, this, &TMainFrm::ViewToolsClick);
     connect(PopupMenu1, &QMenu::aboutToShow, this, platform::Guarded(this, &TMainFrm::PopupMenu1Popup));
 }
 

@@ -37,13 +37,13 @@ QString QuotedArgument(const QString& path)
 
 void TMainFrm::ConnectHelpHandlers()
 {
-    connect(TBItem3, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem3Click));
-    connect(TBItem16, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem16Click));
+    platform::ConnectClick(TBItem3, this, &TMainFrm::TBItem3Click);
+    platform::ConnectClick(TBItem16, this, &TMainFrm::TBItem16Click);
     Label12->OnClick = [this] { Label12Click(); };
     Image6->OnClick = [this] { Label12Click(); };
-    connect(ChkUpdate, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::ChkUpdateClick));
-    connect(TBItem8, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem8Click));
-    connect(TBItem13, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem13Click));
+    platform::ConnectClick(ChkUpdate, this, &TMainFrm::ChkUpdateClick);
+    platform::ConnectClick(TBItem8, this, &TMainFrm::TBItem8Click);
+    platform::ConnectClick(TBItem13, this, &TMainFrm::TBItem13Click);
 }
 
 void TMainFrm::ShowHelpNotice()

@@ -53,13 +53,13 @@ void ScrollNearEdges(platform::TListView* list, int y)
 
 void TMainFrm::ConnectItemHandlers()
 {
-    connect(DeleteCI, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::DeleteCIClick));
-    connect(RenameCI, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::RenameCIClick));
+    platform::ConnectClick(DeleteCI, this, &TMainFrm::DeleteCIClick);
+    platform::ConnectClick(RenameCI, this, &TMainFrm::RenameCIClick);
     connect(DoRename, &QPushButton::clicked, this, platform::Guarded(this, &TMainFrm::DoRenameClick));
     connect(SpeedButton4, &QToolButton::clicked, this, platform::Guarded(this, &TMainFrm::SpeedButton4Click));
-    platform::ConnectClick(Rearange, this, [this] { RearangeClick(); });
-    platform::ConnectClick(RearangeBtn, this, [this] { RearangeBtnClick(); });
-    platform::ConnectClick(RearangePopup, this, [this] { RearangePopupClick(); });
+    platform::ConnectClick(Rearange, this, &TMainFrm::RearangeClick);
+    platform::ConnectClick(RearangeBtn, this, &TMainFrm::RearangeBtnClick);
+    platform::ConnectClick(RearangePopup, this, &TMainFrm::RearangePopupClick);
     RenameIt->installEventFilter(new RenameKeys(this, RenameIt));
     ListView1->OnClick = [this] { ListView1Click(); };
     ListView1->OnKeyPress = [this](QChar key) { ListView1KeyPress(key); };

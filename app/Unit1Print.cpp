@@ -47,12 +47,12 @@ void TMainFrm::ConnectPrintHandlers()
     Find->setObjectName(QStringLiteral("Find"));
     Find->OnFind = [this] { FindFind(); };
 
-    connect(PrintMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::PrintMenuClick));
-    connect(PrintBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::PrintBtnClick));
-    connect(TBItem7, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem7Click));
-    connect(ExportMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::ExportMenuClick));
-    connect(FindMenu, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::FindMenuClick));
-    connect(FindBtn, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::FindBtnClick));
+    platform::ConnectClick(PrintMenu, this, &TMainFrm::PrintMenuClick);
+    platform::ConnectClick(PrintBtn, this, &TMainFrm::PrintBtnClick);
+    platform::ConnectClick(TBItem7, this, &TMainFrm::TBItem7Click);
+    platform::ConnectClick(ExportMenu, this, &TMainFrm::ExportMenuClick);
+    platform::ConnectClick(FindMenu, this, &TMainFrm::FindMenuClick);
+    platform::ConnectClick(FindBtn, this, &TMainFrm::FindBtnClick);
 }
 
 QStringList TMainFrm::ExpandTabs(QPlainTextEdit* memo, int width, QChar fill)

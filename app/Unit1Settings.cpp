@@ -10,8 +10,8 @@
 
 void TMainFrm::ConnectSettingsHandlers()
 {
-    connect(TBItem5, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem15Click));
-    connect(TBItem15, &QAction::triggered, this, platform::Guarded(this, &TMainFrm::TBItem15Click));
+    platform::ConnectClick(TBItem5, this, &TMainFrm::TBItem15Click);
+    platform::ConnectClick(TBItem15, this, &TMainFrm::TBItem15Click);
     connect(ChkParamStr, &QTimer::timeout, this, platform::Guarded(this, &TMainFrm::ChkParamStrTimer));
 }
 

@@ -12,7 +12,15 @@ namespace platform {
 
 // Connects a command's click to its handler. A checkable action's own check flip is undone first,
 // so its check changes only as the handler sets it, as with tool-bar items.
+// Exceptions from the handler are shown, not let through Qt.
 void ConnectClick(QAction* action, QObject* context, std::function<void()> handler);
+
+// A form's handler method, connected the same way.
+template <class Form, class Base>
+void ConnectClick(QAction* action, Form* form, void (Base::*method)())
+{
+    ConnectClick(action, form, [form, method] { (form->*method)(); });
+}
 
 // Virtual-key codes of the keys the forms handle.
 enum VirtualKey : int { VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_DELETE = 46 };
