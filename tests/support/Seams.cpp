@@ -52,25 +52,18 @@ MessageScript::MessageScript()
 {
     platform::seams::setMessageResponder([this](const platform::MessageRequest& r) {
         m_shown.push_back(r);
-        if (m_answers.empty()) {
-            ADD_FAILURE() << "no answer scripted for " << describe(r).toStdString();
-            return int(platform::mbOK);
-        }
-        const int a = m_answers.front();
-        m_answers.pop_front();
-        return a;
+        return m_answers.take(describe(r).toStdString()).value_or(int(platform::mbOK));
     });
 }
 
 MessageScript::~MessageScript()
 {
-    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted message answers were not used";
     StrictSeamsEnvironment::installStrictDefaults();
 }
 
 MessageScript& MessageScript::answer(int button)
 {
-    m_answers.push_back(button);
+    m_answers.push(button);
     return *this;
 }
 
@@ -78,25 +71,19 @@ ModalScript::ModalScript()
 {
     platform::seams::setModalResponder([this](QDialog* form) {
         ++m_count;
-        if (m_handlers.empty()) {
-            ADD_FAILURE() << "no handler scripted for modal form " << form->objectName().toStdString();
-            return int(QDialog::Rejected);
-        }
-        auto handler = std::move(m_handlers.front());
-        m_handlers.pop_front();
-        return handler(form);
+        const auto handler = m_handlers.take("modal form " + form->objectName().toStdString());
+        return handler ? (*handler)(form) : int(QDialog::Rejected);
     });
 }
 
 ModalScript::~ModalScript()
 {
-    EXPECT_TRUE(m_handlers.empty()) << m_handlers.size() << " scripted modal handlers were not used";
     StrictSeamsEnvironment::installStrictDefaults();
 }
 
 ModalScript& ModalScript::then(std::function<int(QDialog*)> handler)
 {
-    m_handlers.push_back(std::move(handler));
+    m_handlers.push(std::move(handler));
     return *this;
 }
 
@@ -104,26 +91,18 @@ FileDialogScript::FileDialogScript()
 {
     platform::seams::setFileDialogResponder([this](const platform::FileDialogRequest& r) -> std::optional<QString> {
         m_asked.push_back(r);
-        if (m_answers.empty()) {
-            ADD_FAILURE() << "no answer scripted for file dialog \"" << r.title.toStdString() << "\"";
-            return std::nullopt;
-        }
-        const bool chosen = m_answers.front().has_value();
-        const QString path = m_answers.front().value_or(QString());
-        m_answers.pop_front();
-        return chosen ? std::optional<QString>(path) : std::nullopt;
+        return m_answers.take("file dialog \"" + r.title.toStdString() + "\"").value_or(std::nullopt);
     });
 }
 
 FileDialogScript::~FileDialogScript()
 {
-    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted file answers were not used";
     StrictSeamsEnvironment::installStrictDefaults();
 }
 
 FileDialogScript& FileDialogScript::answer(std::optional<QString> path)
 {
-    m_answers.push_back(std::move(path));
+    m_answers.push(std::move(path));
     return *this;
 }
 
@@ -131,25 +110,19 @@ FontDialogScript::FontDialogScript()
 {
     platform::seams::setFontDialogResponder([this](platform::TFontDialog& dialog) {
         ++m_count;
-        if (m_handlers.empty()) {
-            ADD_FAILURE() << "no handler scripted for the font dialog";
-            return false;
-        }
-        auto handler = std::move(m_handlers.front());
-        m_handlers.pop_front();
-        return handler(dialog);
+        const auto handler = m_handlers.take("the font dialog");
+        return handler && (*handler)(dialog);
     });
 }
 
 FontDialogScript::~FontDialogScript()
 {
-    EXPECT_TRUE(m_handlers.empty()) << m_handlers.size() << " scripted font dialog handlers were not used";
     StrictSeamsEnvironment::installStrictDefaults();
 }
 
 FontDialogScript& FontDialogScript::then(std::function<bool(platform::TFontDialog&)> handler)
 {
-    m_handlers.push_back(std::move(handler));
+    m_handlers.push(std::move(handler));
     return *this;
 }
 
@@ -170,35 +143,23 @@ PrintDialogScript::PrintDialogScript()
 {
     platform::seams::setPrintDialogResponder([this](platform::TPrinter& printer) {
         ++m_printShown;
-        if (m_print.empty()) {
-            ADD_FAILURE() << "no answer scripted for the print dialog";
-            return false;
-        }
-        const Handler handler = std::move(m_print.front());
-        m_print.pop_front();
-        return handler(printer);
+        const auto handler = m_print.take("the print dialog");
+        return handler && (*handler)(printer);
     });
     platform::seams::setPrinterSetupResponder([this](platform::TPrinter&) {
         ++m_setupShown;
-        if (m_setup.empty()) {
-            ADD_FAILURE() << "no answer scripted for the printer setup dialog";
-            return false;
-        }
-        const bool confirm = m_setup.front();
-        m_setup.pop_front();
-        return confirm;
+        return m_setup.take("the printer setup dialog").value_or(false);
     });
 }
 
 PrintDialogScript::~PrintDialogScript()
 {
-    EXPECT_TRUE(m_print.empty() && m_setup.empty()) << "scripted print dialog answers were not used";
     StrictSeamsEnvironment::installStrictDefaults();
 }
 
 PrintDialogScript& PrintDialogScript::print(Handler handler)
 {
-    m_print.push_back(std::move(handler));
+    m_print.push(std::move(handler));
     return *this;
 }
 
@@ -209,7 +170,7 @@ PrintDialogScript& PrintDialogScript::print(bool confirm)
 
 PrintDialogScript& PrintDialogScript::setup(bool confirm)
 {
-    m_setup.push_back(confirm);
+    m_setup.push(confirm);
     return *this;
 }
 

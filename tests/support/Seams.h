@@ -13,9 +13,39 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace testsupport {
+
+// A script's answers in the order they are to be given. Asking with none left fails the test;
+// answers left over at the end fail it too.
+template <class Answer>
+class AnswerQueue {
+public:
+    explicit AnswerQueue(std::string what) : m_what(std::move(what)) {}
+    ~AnswerQueue()
+    {
+        EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted answers for " << m_what
+                                       << " were not used";
+    }
+    void push(Answer answer) { m_answers.push_back(std::move(answer)); }
+    // The next answer, or nothing once the test has failed for lack of one.
+    std::optional<Answer> take(const std::string& asked)
+    {
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "no answer scripted for " << asked;
+            return std::nullopt;
+        }
+        Answer answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        return answer;
+    }
+
+private:
+    std::string m_what;
+    std::deque<Answer> m_answers;
+};
 
 // Records every message box and answers from a queue.
 class MessageScript {
@@ -29,7 +59,7 @@ public:
     const platform::MessageRequest& last() const { return m_shown.back(); }
 
 private:
-    std::deque<int> m_answers;
+    AnswerQueue<int> m_answers{"message boxes"};
     std::vector<platform::MessageRequest> m_shown;
 };
 
@@ -42,7 +72,7 @@ public:
     int count() const { return m_count; }
 
 private:
-    std::deque<std::function<int(QDialog*)>> m_handlers;
+    AnswerQueue<std::function<int(QDialog*)>> m_handlers{"modal forms"};
     int m_count = 0;
 };
 
@@ -55,7 +85,7 @@ public:
     const std::vector<platform::FileDialogRequest>& asked() const { return m_asked; }
 
 private:
-    std::deque<std::optional<QString>> m_answers;
+    AnswerQueue<std::optional<QString>> m_answers{"file dialogs"};
     std::vector<platform::FileDialogRequest> m_asked;
 };
 
@@ -69,7 +99,7 @@ public:
     int count() const { return m_count; }
 
 private:
-    std::deque<std::function<bool(platform::TFontDialog&)>> m_handlers;
+    AnswerQueue<std::function<bool(platform::TFontDialog&)>> m_handlers{"the font dialog"};
     int m_count = 0;
 };
 
@@ -104,8 +134,8 @@ public:
     int setupShown() const { return m_setupShown; }
 
 private:
-    std::deque<Handler> m_print;
-    std::deque<bool> m_setup;
+    AnswerQueue<Handler> m_print{"the print dialog"};
+    AnswerQueue<bool> m_setup{"the printer setup dialog"};
     int m_printShown = 0;
     int m_setupShown = 0;
 };
