@@ -4,7 +4,9 @@
 #include "Exceptions.h"
 
 #include <QAbstractEventDispatcher>
+#include <QEnterEvent>
 #include <QThread>
+#include <QWidget>
 
 namespace platform {
 
@@ -18,6 +20,22 @@ int& keepGivenArgs(int& argc, char** argv)
     for (int i = 0; i < argc; ++i)
         g_givenArgs << QByteArray(argv[i]);
     return argc;
+}
+
+// Qt can miss the Leave of a widget that was under the mouse when a menu or a modal window
+// closed, and the widget then looks hovered until the mouse passes over it again. The mouse
+// entering anything else in that window ends it.
+void EndStaleHover(const QWidget* entered, const QPoint& global)
+{
+    QWidget* window = entered->window();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->testAttribute(Qt::WA_UnderMouse) || w->window() != window
+            || w->rect().contains(w->mapFromGlobal(global)))
+            continue;
+        w->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &leave);
+    }
 }
 } // namespace
 
@@ -82,6 +100,9 @@ void TApplication::ShowException(const std::exception& e)
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     m_events.fetch_add(1, std::memory_order_relaxed);
+    if (event->type() == QEvent::Enter && receiver->isWidgetType())
+        if (const auto* enter = dynamic_cast<const QEnterEvent*>(event))
+            EndStaleHover(static_cast<QWidget*>(receiver), enter->globalPosition().toPoint());
     // The last resort for a handler that is not guarded: show it and carry on, as the message
     // loop's standard handler does.
     bool handled = false;

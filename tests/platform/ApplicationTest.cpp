@@ -5,10 +5,12 @@
 #include "Exceptions.h"
 
 #include <QAction>
+#include <QEnterEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -164,6 +166,41 @@ TEST(Application, ScreenCursorOverridesAndReturns)
     EXPECT_EQ(ScreenCursor(), Qt::BusyCursor);
     SetScreenCursor(Qt::ArrowCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Application, TheMouseEnteringAWidgetEndsAHoverQtLeftBehind)
+{
+    QWidget window, other;
+    QWidget panel(&window);
+    panel.setGeometry(0, 0, 100, 40);
+    QToolButton stale(&panel), entered(&panel), elsewhere(&other);
+    stale.setGeometry(0, 0, 20, 20);
+    entered.setGeometry(40, 0, 20, 20);
+    window.show();
+    other.show();
+    // Left under the mouse by a menu or a modal window that closed; the Leave never came.
+    for (QWidget* w : std::initializer_list<QWidget*>{&panel, &stale, &entered, &elsewhere})
+        w->setAttribute(Qt::WA_UnderMouse, true);
+    int leaves = 0;
+    struct LeaveCounter : QObject {
+        int& count;
+        explicit LeaveCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Leave;
+            return false;
+        }
+    } counter(leaves);
+    stale.installEventFilter(&counter);
+
+    const QPointF local(5, 5);
+    QEnterEvent enter(local, local, QPointF(entered.mapToGlobal(local.toPoint())));
+    QApplication::sendEvent(&entered, &enter);
+    EXPECT_FALSE(stale.underMouse());
+    EXPECT_EQ(leaves, 1);
+    EXPECT_TRUE(entered.underMouse());
+    EXPECT_TRUE(panel.underMouse()) << "the mouse is still inside it";
+    EXPECT_TRUE(elsewhere.underMouse()) << "another window is not this one's to mend";
 }
 
 TEST(Application, EventsOnAWorkerThreadAndTheGuiThreadAreAllCounted)
