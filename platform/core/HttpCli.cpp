@@ -1,5 +1,6 @@
 #include "HttpCli.h"
 
+#include "Guard.h"
 #include "HttpWire.h"
 
 #include <QEventLoop>
@@ -222,7 +223,7 @@ void THttpCli::onConnected()
         r->timer.start();
     for (QByteArray line : std::as_const(r->lines)) {
         if (OnCommand) {
-            OnCommand(this, line);
+            RunGuarded([&] { OnCommand(this, line); });
             if (!*alive || r->ending)
                 return;
         }
@@ -297,7 +298,7 @@ void THttpCli::deliver(const QByteArray& bytes)
     if (!r->docBegun) {
         r->docBegun = true;
         if (OnDocBegin) {
-            OnDocBegin(this);
+            RunGuarded([&] { OnDocBegin(this); });
             if (!*alive || r->ending)
                 return;
         }
@@ -374,7 +375,7 @@ void THttpCli::finish()
         return;
     if (m_request->docBegun && OnDocEnd) {
         const std::shared_ptr<bool> alive = m_alive;
-        OnDocEnd(this);
+        RunGuarded([&] { OnDocEnd(this); });
         if (!*alive)
             return;
     }
@@ -397,7 +398,7 @@ void THttpCli::done(quint16 error)
     r->error = error;
     if (OnRequestDone) {
         const std::shared_ptr<bool> alive = m_alive;
-        OnRequestDone(this, r->type, error);
+        RunGuarded([&] { OnRequestDone(this, r->type, error); });
         if (!*alive)
             return;
     }

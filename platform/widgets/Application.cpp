@@ -42,9 +42,10 @@ void EndStaleHover(const QWidget* entered, const QPoint& global)
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(keepGivenArgs(argc, argv), argv), m_params(g_givenArgs)
 {
+    SetExceptionSink([this](const std::exception& e) { ShowException(e); });
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() { SetExceptionSink({}); }
 
 TApplication* TApplication::instance()
 {
@@ -108,20 +109,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     bool handled = false;
     RunGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
-}
-
-void ShowCurrentException()
-{
-    auto* app = TApplication::instance();
-    if (!app)
-        return;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        app->ShowException(e);
-    } catch (...) {
-        app->ShowException(std::runtime_error("Unknown error"));
-    }
 }
 
 void SetScreenCursor(Qt::CursorShape shape)

@@ -1,6 +1,8 @@
 #pragma once
 // The application object: the title, the program's own path, the standard exception box for
 // exceptions that escape an event handler, the application-wide cursor and the idle event.
+#include "Guard.h"
+
 #include <QApplication>
 #include <QByteArrayList>
 #include <QPointer>
@@ -56,38 +58,6 @@ private:
     bool m_running = false;
     bool m_terminated = false;
 };
-
-// Called in a catch block: shows the exception being handled in the standard exception box.
-void ShowCurrentException();
-
-// Runs a handler and shows what it throws in the standard exception box; true when it threw
-// nothing. Qt is built without exceptions: one unwinding through it (a button's click(), an
-// action's trigger, an event filter) skips its clean-up and leaks, so handlers catch here.
-template <class Handler>
-bool RunGuarded(Handler&& handler)
-{
-    try {
-        std::forward<Handler>(handler)();
-        return true;
-    } catch (...) {
-        ShowCurrentException();
-        return false;
-    }
-}
-
-// The handler wrapped in RunGuarded, for connect() and the controls' On... events.
-template <class Handler>
-auto Guarded(Handler handler)
-{
-    return [handler = std::move(handler)] { RunGuarded(handler); };
-}
-
-// A form's handler method, wrapped the same way.
-template <class Form, class Base>
-auto Guarded(Form* form, void (Base::*method)())
-{
-    return Guarded([form, method] { (form->*method)(); });
-}
 
 // Application-wide cursor: any shape but Qt::ArrowCursor overrides every window's cursor;
 // Qt::ArrowCursor returns to the windows' own cursors.

@@ -1,59 +1,16 @@
 #pragma once
-// What the operating system tells about itself, its memory and its display, in the shape the
-// feedback report asks for. Linux answers from uname, /proc/meminfo (or sysinfo), os-release and
-// the screen; it never claims a Windows name, and memory is counted in 64 bits.
-#include <QByteArray>
-#include <QString>
+// This machine's facts for the feedback report: uname, /proc/meminfo (or sysinfo), os-release and
+// the screen of a window.
+#include "SystemFacts.h"
+
 #include <functional>
-#include <optional>
 
 class QWidget;
 
 namespace platform {
 
-struct OsVersionInfo {
-    quint32 MajorVersion = 0;
-    quint32 MinorVersion = 0;
-    quint32 BuildNumber = 0;
-    // Windows' platform identifiers (0 Win32s, 1 Windows 9x, 2 NT); other systems have none.
-    std::optional<quint32> WindowsPlatformId;
-    // Where there is no Windows identifier: the kernel's name, e.g. "Linux".
-    QString PlatformName;
-    // Windows: the service-pack text. Linux: the kernel's whole release text.
-    QString CSDVersion;
-    // The distribution's name (os-release PRETTY_NAME, else NAME); empty when unknown.
-    QString SystemName;
-};
-
-struct MemoryStatus {
-    quint32 MemoryLoad = 0; // per cent in use
-    quint64 TotalPhys = 0;  // bytes
-};
-
-constexpr int RC_PALETTE = 0x100;
-
-struct DisplayCaps {
-    int Width = 0;
-    int Height = 0;
-    int BitsPixel = 0;
-    int Planes = 1;
-    int RasterCaps = 0;
-};
-
-struct SystemFacts {
-    OsVersionInfo Version;
-    MemoryStatus Memory;
-    DisplayCaps Display;
-};
-
 // This machine now; surface: the window whose screen counts (the primary screen when null).
 SystemFacts QuerySystemFacts(const QWidget* surface);
-
-// The pieces, from the texts the system gives, so they can be tried on any machine's texts.
-OsVersionInfo kernelVersion(const QString& sysname, const QString& release);
-QString osReleaseName(const QByteArray& osRelease);
-// From /proc/meminfo: total and the part not available to new programs.
-std::optional<MemoryStatus> memoryFromMeminfo(const QByteArray& meminfo);
 
 namespace seams {
 // While set, answers QuerySystemFacts.

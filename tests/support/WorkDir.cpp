@@ -1,7 +1,5 @@
 #include "WorkDir.h"
 
-#include "Application.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,20 +12,26 @@
 
 namespace testsupport {
 
+namespace {
+TempWorkDir::ProgramPathHook g_programPath;
+} // namespace
+
+void TempWorkDir::setProgramPathHook(ProgramPathHook hook) { g_programPath = std::move(hook); }
+
 TempWorkDir::TempWorkDir(const QString& exeName) : m_previous(QDir::currentPath())
 {
     EXPECT_TRUE(m_dir.isValid());
     QDir::setCurrent(m_dir.path());
     m_exe = m_dir.filePath(exeName);
-    if (auto* app = platform::TApplication::instance())
-        app->SetExeName(m_exe);
+    if (g_programPath)
+        g_programPath(m_exe);
 }
 
 TempWorkDir::~TempWorkDir()
 {
     QDir::setCurrent(m_previous);
-    if (auto* app = platform::TApplication::instance())
-        app->SetExeName(QString());
+    if (g_programPath)
+        g_programPath(QString());
 }
 
 QString TempWorkDir::file(const QString& relative) const

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -23,6 +24,11 @@ public:
     QString path() const { return m_dir.path(); }
     QString file(const QString& relative) const;
     QString exePath() const { return m_exe; }
+
+    // Where the program path goes: the entry of the programs with windows points the application
+    // object at it; empty restores the real path.
+    using ProgramPathHook = std::function<void(const QString&)>;
+    static void setProgramPathHook(ProgramPathHook hook);
 
     void write(const QString& relative, const QByteArray& bytes) const;
     QByteArray read(const QString& relative) const;

@@ -1,6 +1,7 @@
 // THttpCli against a loopback peer that records every byte and misbehaves on purpose.
 #include "RecordingServer.h"
 
+#include "Guard.h"
 #include "HttpCli.h"
 
 #include <QBuffer>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 
 using platform::EHttpException;
 using platform::THttpCli;
@@ -118,6 +121,33 @@ TEST_F(HttpCliTest, CommandHandlerCanChangeALine)
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(server.requests()[0].contains("\r\nUser-Agent: Other\r\nHost: "));
     EXPECT_FALSE(server.requests()[0].contains(Agent));
+}
+
+// The events run from socket slots: what a handler throws goes to the exception sink, never
+// through Qt, and the request still ends as the reply says.
+TEST_F(HttpCliTest, WhatAHandlerThrowsGoesToTheExceptionSinkAndThePostGoesOn)
+{
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "Thank you\r\n"));
+    QStringList caught;
+    const platform::ExceptionSink previous =
+        platform::SetExceptionSink([&](const std::exception& e) { caught << QString::fromUtf8(e.what()); });
+    bool commandThrew = false;
+    cli.OnCommand = [&](QObject*, QByteArray&) {
+        if (!std::exchange(commandThrew, true))
+            throw std::runtime_error("cmd");
+    };
+    cli.OnDocBegin = [this](QObject*) {
+        cli.RcvdStream = &rcvd;
+        throw std::runtime_error("begin");
+    };
+    cli.OnDocEnd = [](QObject*) { throw std::runtime_error("end"); };
+    cli.OnRequestDone = [](QObject*, platform::THttpRequest, quint16) { throw std::runtime_error("done"); };
+    const std::optional<Failure> failure = post();
+    platform::SetExceptionSink(previous);
+    EXPECT_FALSE(failure);
+    EXPECT_EQ(caught, QStringList({"cmd", "begin", "end", "done"}));
+    EXPECT_EQ(rcvd.data(), "Thank you\r\n");
+    EXPECT_FALSE(cli.Busy());
 }
 
 struct ProxyCase {

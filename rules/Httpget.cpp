@@ -1,6 +1,6 @@
 #include "Httpget.h"
 
-#include "Application.h"
+#include "Guard.h"
 #include "WinInet.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // The feedback report's text: the user's answers and a block of system information, every line
 // followed by CR LF.
-#include "SystemInfo.h"
+#include "SystemFacts.h"
 
 #include <QDateTime>
 #include <QLocale>

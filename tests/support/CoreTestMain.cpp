@@ -1,0 +1,19 @@
+// Test entry of the programs without windows: a core application object, a fixed locale, and an
+// exception sink that fails the test, since an exception that reaches it would be a box to a user.
+#include "Guard.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    platform::SetExceptionSink(
+        [](const std::exception& e) { ADD_FAILURE() << "unexpected exception box: " << e.what(); });
+    const int result = RUN_ALL_TESTS();
+    platform::SetExceptionSink({});
+    return result;
+}
