@@ -114,8 +114,11 @@ void TMainFrm::closeEvent(QCloseEvent* event)
     // A failed write at shut-down abandons the close, so nothing already saved is lost.
     if (platform::RunGuarded([this] { FormClose(); })) {
         event->accept();
-        // The program ends with its main window, whatever other windows are open.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        // The program ends with its main window, whatever other windows are open. Not quit(): it
+        // asks every window to close first and gives up when one refuses, as a floating menu bar
+        // does.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     } else
         event->ignore();
 }

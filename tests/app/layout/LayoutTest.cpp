@@ -7,9 +7,11 @@
 #include "StatusBar.h"
 
 #include <QHeaderView>
+#include <QApplication>
 #include <QMenu>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -286,3 +288,19 @@ TEST_F(Layout, ExitClosesTheWindowThroughItsShutDown)
 
 } // namespace
 
+
+namespace {
+
+TEST_F(Layout, TheProgramEndsWithItsMainWindowWhileTheMenuBarFloats)
+{
+    Start();
+    frm->Menu->SetFloating(true);
+    ASSERT_TRUE(frm->Menu->isWindow());
+    QTimer::singleShot(0, frm.get(), [this] { frm->close(); });
+    // A loop still running after this long is the program left running.
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(dir.exists("snippary.ini"));
+}
+
+} // namespace
