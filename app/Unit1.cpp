@@ -86,6 +86,7 @@ void TMainFrm::BuildCommands()
             button->setFocusPolicy(Qt::NoFocus);
         }
     Menu->SetCloseButton(false);
+    Menu->SetMenuBar(true);
 
     // The popup's own aboutToShow is its OnPopup event.
     connect(ListView1, &QWidget::customContextMenuRequested, PopupMenu1,

@@ -132,6 +132,7 @@ TEST_F(Layout, CommandTable)
               "TBSubmenuItem1=File TBSubmenuItem3=Edit TBSubmenuItem5=View TBSubmenuItem2=Coffer TBSubmenuItem4=Help");
     EXPECT_EQ(frm->Menu->windowTitle(), "Main Menu");
     EXPECT_FALSE(frm->Menu->toggleViewAction()->isVisible()) << "the menu bar has no close button";
+    EXPECT_TRUE(frm->Menu->MenuBar()) << "F10 and a lone Alt open its menus";
     EXPECT_EQ(frm->Tools->windowTitle(), "Tools");
     EXPECT_TRUE(frm->Tools->toggleViewAction()->isVisible());
 }
