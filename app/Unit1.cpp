@@ -86,6 +86,7 @@ void TMainFrm::BuildCommands()
             button->setFocusPolicy(Qt::NoFocus);
         }
     Menu->SetCloseButton(false);
+    Menu->SetMenuBar(true);
 
     // The popup's own aboutToShow is its OnPopup event.
     connect(ListView1, &QWidget::customContextMenuRequested, PopupMenu1,
@@ -114,8 +115,11 @@ void TMainFrm::closeEvent(QCloseEvent* event)
     // A failed write at shut-down abandons the close, so nothing already saved is lost.
     if (platform::RunGuarded([this] { FormClose(); })) {
         event->accept();
-        // The program ends with its main window, whatever other windows are open.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        // The program ends with its main window, whatever other windows are open. Not quit(): it
+        // asks every window to close first and gives up when one refuses, as a floating menu bar
+        // does.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     } else
         event->ignore();
 }

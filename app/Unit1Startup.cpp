@@ -17,6 +17,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 using mainsettings::kSection;
 
@@ -45,6 +48,24 @@ int DockCode(const platform::TTBToolbar* bar)
     return dock ? mainsettings::DockCodeOfArea(dock->Area()) : mainsettings::DockCodeTop;
 }
 
+// A stored place from a screen since unplugged (or edited by hand) would leave the window where its
+// title bar cannot be grabbed: such a window goes onto the primary screen, as near the stored
+// point as fits. The title bar is the frame's top strip, of the height the style gives one.
+QPoint PlaceOnAScreen(const QWidget* window, QPoint stored)
+{
+    const int titleHeight = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 1);
+    const QRect titleBar(stored, QSize(window->width(), titleHeight));
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(titleBar))
+            return stored;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return stored;
+    const QRect room = primary->availableGeometry();
+    return {std::clamp(stored.x(), room.left(), std::max(room.left(), room.right() + 1 - window->width())),
+            std::clamp(stored.y(), room.top(), std::max(room.top(), room.bottom() + 1 - window->height()))};
+}
+
 } // namespace
 
 void TMainFrm::InitMainFrm()
@@ -57,8 +78,8 @@ void TMainFrm::InitMainFrm()
     // as the frame's outer corner, which is what the close stores.
     {
         const platform::TIniFile ini(mainsettings::SettingsFileName());
-        move(ini.ReadInteger(kSection, QStringLiteral("WinLeft"), 30),
-             ini.ReadInteger(kSection, QStringLiteral("WinTop"), 30));
+        move(PlaceOnAScreen(this, QPoint(ini.ReadInteger(kSection, QStringLiteral("WinLeft"), 30),
+                                         ini.ReadInteger(kSection, QStringLiteral("WinTop"), 30))));
     }
 
     // The left pane is narrower than its two captions in most fonts.

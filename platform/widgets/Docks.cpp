@@ -1,11 +1,14 @@
 #include "Docks.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -38,6 +41,122 @@ bool IsHorizontal(Qt::ToolBarArea area)
 }
 
 } // namespace
+
+// The keyboard's way into a menu bar, watching the keys of the whole application: the focus may
+// be anywhere in the bar's window, and an open menu has the keys to itself.
+class TTBToolbar::MenuKeys : public QObject {
+public:
+    explicit MenuKeys(TTBToolbar* bar) : QObject(bar), m_bar(bar) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (auto* menu = qobject_cast<QMenu*>(watched); menu && Buttons().contains(menu))
+                return MenuKey(menu, key);
+            const bool alone = key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == 0;
+            if (alone && !key->isAutoRepeat())
+                m_altAlone = InBarWindow();
+            else if (!(key->key() == Qt::Key_Alt && key->isAutoRepeat()))
+                m_altAlone = false;
+            if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier && InBarWindow()) {
+                Open(0);
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Alt && !key->isAutoRepeat() && m_altAlone) {
+                m_altAlone = false;
+                if (InBarWindow()) {
+                    Open(0);
+                    return true;
+                }
+            }
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::ApplicationDeactivate:
+        case QEvent::WindowDeactivate:
+            m_altAlone = false;
+            break;
+        case QEvent::Show:
+            // A menu opened from the keyboard starts on its first command, as a desktop's does.
+            if (watched == m_opening) {
+                m_opening = nullptr;
+                const auto actions = static_cast<QMenu*>(watched)->actions();
+                for (QAction* action : actions)
+                    if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+                        static_cast<QMenu*>(watched)->setActiveAction(action);
+                        break;
+                    }
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // The bar's menus in the order of their buttons, each with its button.
+    QList<QPair<QMenu*, QToolButton*>> Menus() const
+    {
+        QList<QPair<QMenu*, QToolButton*>> menus;
+        for (QAction* action : m_bar->actions())
+            if (QMenu* menu = action->menu(); menu && action->isVisible() && action->isEnabled())
+                if (auto* button = qobject_cast<QToolButton*>(m_bar->widgetForAction(action)))
+                    menus.append({menu, button});
+        return menus;
+    }
+    QList<QMenu*> Buttons() const
+    {
+        QList<QMenu*> menus;
+        for (const auto& entry : Menus())
+            menus.append(entry.first);
+        return menus;
+    }
+
+    // The bar's window (docked or floating) is the active one, and no menu or dialog has the keys.
+    bool InBarWindow() const
+    {
+        const QWidget* active = QApplication::activeWindow();
+        return active && m_bar->isVisible() && (active == m_bar->window() || active == m_bar->parentWidget())
+            && !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+    }
+
+    void Open(int index)
+    {
+        const auto menus = Menus();
+        if (index < 0 || index >= menus.size())
+            return;
+        m_opening = menus[index].first;
+        // The button runs its menu in a loop of its own: not from inside this handler.
+        QMetaObject::invokeMethod(menus[index].second, &QToolButton::showMenu, Qt::QueuedConnection);
+    }
+
+    bool MenuKey(QMenu* menu, QKeyEvent* key)
+    {
+        if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right)
+            return false;
+        // A command with a submenu of its own opens that to the right.
+        if (key->key() == Qt::Key_Right && menu->activeAction() && menu->activeAction()->menu())
+            return false;
+        const QList<QMenu*> menus = Buttons();
+        const int step = key->key() == Qt::Key_Right ? 1 : -1;
+        const int next = int((menus.indexOf(menu) + step + menus.size()) % menus.size());
+        menu->hide();
+        Open(next);
+        return true;
+    }
+
+    TTBToolbar* m_bar;
+    bool m_altAlone = false;
+    QMenu* m_opening = nullptr;
+};
 
 TTBDock::TTBDock(QMainWindow* window, Qt::ToolBarArea area, const QString& name)
     : QObject(window), m_window(window), m_area(area)
@@ -180,7 +299,17 @@ std::optional<TTBToolbar::Place> TTBToolbar::LaidOutPlace(bool hiding) const
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     const int line = horizontal ? y() : x();
-    const int row = int(std::lower_bound(lines.begin(), lines.end(), line) - lines.begin());
+    const int shown = int(std::lower_bound(lines.begin(), lines.end(), line) - lines.begin());
+    // A hidden bar keeps its row (the layout keeps its line for it): the rows of the bars shown
+    // go around it.
+    std::vector<int> hiddenRows;
+    for (auto* bar : window->findChildren<TTBToolbar*>(Qt::FindDirectChildrenOnly))
+        if (bar != this && bar->isHidden() && !bar->isWindow() && window->toolBarArea(bar) == area)
+            hiddenRows.push_back(bar->m_row);
+    int row = 0;
+    for (int left = shown;; ++row)
+        if (std::find(hiddenRows.begin(), hiddenRows.end(), row) == hiddenRows.end() && left-- == 0)
+            break;
 
     // Side docks run between the top and bottom docks, where the client area starts.
     int start = 0;
@@ -226,7 +355,40 @@ bool TTBToolbar::event(QEvent* event)
     // The layout has just placed the buttons again.
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
         PlaceCaption();
+    // A drop (or a bar shown again) may have put the bar beside another one; once the layout
+    // has settled, each gets its row back.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Show) && !m_placing && !isWindow()
+        && !m_sharePending) {
+        m_sharePending = true;
+        QMetaObject::invokeMethod(this, [this] { KeepOwnRow(); }, Qt::QueuedConnection);
+    }
     return handled;
+}
+
+void TTBToolbar::KeepOwnRow()
+{
+    m_sharePending = false;
+    QMainWindow* window = Window();
+    // Mid-drag the layout shows where the bar would go; the drop itself moves it once more.
+    if (!window || isWindow() || !isVisible() || m_placing || QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    const Qt::ToolBarArea area = window->toolBarArea(this);
+    if (area == Qt::NoToolBarArea)
+        return;
+    const bool horizontal = IsHorizontal(area);
+    std::vector<QToolBar*> line;
+    for (QToolBar* bar : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (!bar->isWindow() && bar->isVisible() && window->toolBarArea(bar) == area
+            && (horizontal ? bar->y() == y() : bar->x() == x()))
+            line.push_back(bar);
+    if (line.size() < 2)
+        return;
+    // The first along the line keeps the row; each after it gets the next row of its own.
+    std::sort(line.begin(), line.end(), [horizontal](const QToolBar* a, const QToolBar* b) {
+        return horizontal ? a->x() < b->x() : a->y() < b->y();
+    });
+    for (size_t i = 1; i < line.size(); ++i)
+        window->insertToolBarBreak(line[i]);
 }
 
 bool TTBToolbar::eventFilter(QObject* watched, QEvent* event)
@@ -287,9 +449,14 @@ void TTBToolbar::SetCurrentDock(TTBDock* dock)
         else
             entries.push_back({bar, bar->DockRow(), bar->DockPos(), bar->isHidden()});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        // A bar without a position of its own goes before those that were moved along the row.
-        return a.row != b.row ? a.row < b.row : std::max(a.pos, 0) < std::max(b.pos, 0);
+    std::stable_sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
+        // A bar without a position of its own goes before those that were moved along the row;
+        // of two with the same place, the one being placed.
+        if (a.row != b.row)
+            return a.row < b.row;
+        if (std::max(a.pos, 0) != std::max(b.pos, 0))
+            return std::max(a.pos, 0) < std::max(b.pos, 0);
+        return a.bar == this && b.bar != this;
     });
 
     for (Entry& e : entries) {
@@ -298,23 +465,17 @@ void TTBToolbar::SetCurrentDock(TTBDock* dock)
         if (e.bar->isWindow())
             e.bar->setWindowFlags(Qt::Widget);
     }
-    // The window fills bottom and right docks from the edge inwards; rows count from the top or left.
-    std::vector<std::vector<Entry>> rows;
-    for (const Entry& e : entries) {
-        if (rows.empty() || rows.back().front().row != e.row)
-            rows.emplace_back();
-        rows.back().push_back(e);
-    }
+    // Each bar has a row of its own, also where the stored rows say otherwise: a bar that shares
+    // a row goes to the next one. The window fills bottom and right docks from the edge inwards;
+    // rows count from the top or left.
+    for (size_t r = 1; r < entries.size(); ++r)
+        entries[r].row = std::max(entries[r].row, entries[r - 1].row + 1);
     if (dock->Area() == Qt::BottomToolBarArea || dock->Area() == Qt::RightToolBarArea)
-        std::reverse(rows.begin(), rows.end());
-    entries.clear();
-    for (size_t r = 0; r < rows.size(); ++r) {
+        std::reverse(entries.begin(), entries.end());
+    for (size_t r = 0; r < entries.size(); ++r) {
         if (r > 0)
             window->addToolBarBreak(dock->Area());
-        for (const Entry& e : rows[r]) {
-            window->addToolBar(dock->Area(), e.bar);
-            entries.push_back(e);
-        }
+        window->addToolBar(dock->Area(), entries[r].bar);
     }
     for (const Entry& e : entries) {
         e.bar->UpdateCaption();
@@ -377,6 +538,14 @@ void TTBToolbar::SetFloating(bool floating)
     if (!wasHidden)
         show();
     emit topLevelChanged(true);
+}
+
+void TTBToolbar::SetMenuBar(bool on)
+{
+    if (on == MenuBar())
+        return;
+    delete m_menuKeys;
+    m_menuKeys = on ? new MenuKeys(this) : nullptr;
 }
 
 void TTBToolbar::SetCloseButton(bool on)

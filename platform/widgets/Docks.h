@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLabel;
+class QMenu;
 class QMainWindow;
 class QToolButton;
 
@@ -51,6 +52,12 @@ public:
     // caption carries a close button while it floats.
     void SetCloseButton(bool on);
 
+    // A menu bar: its drop-down buttons are the window's menus. F10, or Alt pressed and released
+    // on its own, opens the first one while the bar's window is active; Left and Right then go
+    // to the neighbouring menus.
+    void SetMenuBar(bool on);
+    bool MenuBar() const { return m_menuKeys != nullptr; }
+
     // While the bar floats it is a small window of its own, headed by a caption strip
     // ("FloatingCaption": its title, "FloatingClose": the button that hides it); by dragging the
     // strip the window moves.
@@ -80,6 +87,9 @@ private:
     // Where the layout first put the bar after it was placed: a bar still there was not moved.
     void TakeBaseline();
 
+    // Gives the bar a row of its own again when it shares one with another bar.
+    void KeepOwnRow();
+
     void BuildCaption();
     // Shows the caption while the bar is a window of its own, and hides it once it is docked.
     void UpdateCaption();
@@ -87,11 +97,16 @@ private:
     // Qt's bar layout puts the buttons at the top of the bar, whatever margin the bar keeps.
     void KeepButtonsBelowCaption();
 
+    class MenuKeys;
+    friend class MenuKeys;
+
     int m_row = 0;
     int m_pos = -1;
     bool m_placing = false;
+    bool m_sharePending = false;
     std::optional<Place> m_baseline;
     bool m_closeButton = true;
+    MenuKeys* m_menuKeys = nullptr;
     QWidget* m_caption = nullptr;
     QLabel* m_title = nullptr;
     QToolButton* m_close = nullptr;

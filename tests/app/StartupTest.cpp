@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <csignal>
 #include <fcntl.h>
@@ -159,6 +161,36 @@ TEST_F(Startup, BarsComeBackWhereTheyWereLeft)
 }
 
 // A write refused at shut-down shows the error, keeps the old file whole and keeps the window open.
+TEST_F(Startup, AStoredPlaceOffEveryScreenComesOntoThePrimaryScreen)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size = room.size() * 3 / 4;
+    const int right = room.right() + 1 - size.width();
+    const int bottom = room.bottom() + 1 - size.height();
+    struct Case {
+        QPoint stored, expected;
+    };
+    const Case cases[] = {
+        {{100, 120}, {100, 120}},
+        // A corner of the title bar still on the screen is a window the user can grab.
+        {{room.right() - 10, room.bottom() - 2}, {room.right() - 10, room.bottom() - 2}},
+        {{10 - size.width(), 5}, {10 - size.width(), 5}},
+        {{50000, -40000}, {right, room.top()}},
+        {{30, -40000}, {30, room.top()}},
+        {{-9000, 40}, {room.left(), 40}},
+        {{30, room.bottom() + 5}, {30, bottom}},
+    };
+    for (const Case& c : cases) {
+        dir.write("snippary.ini", QStringLiteral("[Settings]\r\nWinLeft=%1\r\nWinTop=%2\r\n")
+                                      .arg(c.stored.x())
+                                      .arg(c.stored.y())
+                                      .toLatin1());
+        Start();
+        EXPECT_EQ(frm->pos(), c.expected) << c.stored.x() << "," << c.stored.y();
+        frm.reset();
+    }
+}
+
 TEST_F(Startup, FailedWriteAtShutDownAbandonsTheClose)
 {
     struct Case {

@@ -7,9 +7,11 @@
 #include "StatusBar.h"
 
 #include <QHeaderView>
+#include <QApplication>
 #include <QMenu>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -130,6 +132,7 @@ TEST_F(Layout, CommandTable)
               "TBSubmenuItem1=File TBSubmenuItem3=Edit TBSubmenuItem5=View TBSubmenuItem2=Coffer TBSubmenuItem4=Help");
     EXPECT_EQ(frm->Menu->windowTitle(), "Main Menu");
     EXPECT_FALSE(frm->Menu->toggleViewAction()->isVisible()) << "the menu bar has no close button";
+    EXPECT_TRUE(frm->Menu->MenuBar()) << "F10 and a lone Alt open its menus";
     EXPECT_EQ(frm->Tools->windowTitle(), "Tools");
     EXPECT_TRUE(frm->Tools->toggleViewAction()->isVisible());
 }
@@ -286,3 +289,19 @@ TEST_F(Layout, ExitClosesTheWindowThroughItsShutDown)
 
 } // namespace
 
+
+namespace {
+
+TEST_F(Layout, TheProgramEndsWithItsMainWindowWhileTheMenuBarFloats)
+{
+    Start();
+    frm->Menu->SetFloating(true);
+    ASSERT_TRUE(frm->Menu->isWindow());
+    QTimer::singleShot(0, frm.get(), [this] { frm->close(); });
+    // A loop still running after this long is the program left running.
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(dir.exists("snippary.ini"));
+}
+
+} // namespace

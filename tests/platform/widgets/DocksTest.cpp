@@ -4,11 +4,17 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using platform::TTBDock;
@@ -50,7 +56,14 @@ protected:
     void Show()
     {
         window.show();
-        QCoreApplication::processEvents();
+        Settle();
+    }
+
+    // The window lays the bars out, then each bar looks at the row it was given.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     }
 
     // The usual start: Menu on row 0 and Tools on row 1 of the top dock.
@@ -115,20 +128,48 @@ TEST_F(Docking, MenuAtTheBottomAndToolsOnTheLeft)
     EXPECT_EQ(menu->DockRow(), 0);
 }
 
-TEST_F(Docking, AMovedBarReadsWhereItIsAndIsPlacedThereAgain)
+TEST_F(Docking, ABarDroppedBesideAnotherGetsARowOfItsOwn)
 {
+    // Dropped right of the menu's items (into the menu's line), then left of them.
     ShowMenuAboveTools();
-    // The user drags Tools up into the menu's line.
     window.removeToolBarBreak(tools);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(menu->y(), tools->y());
-    EXPECT_EQ(tools->DockRow(), 0);
+    Settle();
+    EXPECT_LT(menu->geometry().bottom(), tools->geometry().top());
     EXPECT_EQ(menu->DockRow(), 0);
-    const int toolsPos = tools->DockPos();
-    EXPECT_GT(toolsPos, menu->DockPos());
-    EXPECT_EQ(toolsPos, tools->x());
+    EXPECT_EQ(tools->DockRow(), 1);
 
-    // The next start places the bars from what was read back: one line, Menu first.
+    window.insertToolBar(menu, tools);
+    Settle();
+    EXPECT_LT(tools->geometry().bottom(), menu->geometry().top());
+    EXPECT_EQ(tools->DockRow(), 0);
+    EXPECT_EQ(menu->DockRow(), 1);
+    // Alone on its row, each bar is as wide as the dock.
+    EXPECT_EQ(tools->width(), window.width());
+    EXPECT_EQ(menu->width(), window.width());
+}
+
+TEST_F(Docking, BarsStoredOnOneRowArePlacedOnRowsOfTheirOwn)
+{
+    Place(tools, top, 0, 350);
+    Place(menu, top, 0);
+    Show();
+    EXPECT_LT(menu->geometry().bottom(), tools->geometry().top());
+    EXPECT_EQ(menu->DockRow(), 0);
+    EXPECT_EQ(tools->DockRow(), 1) << "read back as laid out, not as stored";
+}
+
+TEST_F(Docking, AHiddenBarComesBackOnTheRowItHad)
+{
+    // Tools on its own row above the menu, hidden, and the rows read back as a close stores them.
+    Place(tools, top, 0);
+    Place(menu, top, 1);
+    Show();
+    tools->hide();
+    Settle();
+    EXPECT_EQ(tools->DockRow(), 0);
+    EXPECT_EQ(menu->DockRow(), 1) << "the hidden bar's row stays its own";
+
+    // The next start places them from those values, and showing the bar brings its row back.
     QMainWindow again;
     again.setCentralWidget(new QTextEdit(&again));
     again.resize(640, 480);
@@ -137,28 +178,31 @@ TEST_F(Docking, AMovedBarReadsWhereItIsAndIsPlacedThereAgain)
     auto* tools2 = new TTBToolbar(&again);
     menu2->addAction("m");
     tools2->addAction("t");
+    tools2->hide();
     tools2->SetDockRow(tools->DockRow());
-    tools2->SetDockPos(toolsPos);
     tools2->SetCurrentDock(&againTop);
     menu2->SetDockRow(menu->DockRow());
-    menu2->SetDockPos(menu->DockPos());
     menu2->SetCurrentDock(&againTop);
     again.show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(menu2->y(), tools2->y());
-    EXPECT_LT(menu2->x(), tools2->x());
+    Settle();
+    EXPECT_EQ(menu2->DockRow(), 1);
+    tools2->show();
+    Settle();
+    EXPECT_LT(tools2->geometry().bottom(), menu2->geometry().top());
+    EXPECT_EQ(tools2->DockRow(), 0);
+    EXPECT_EQ(menu2->DockRow(), 1);
 }
 
 TEST_F(Docking, AHiddenBarKeepsTheRowItWasMovedTo)
 {
     ShowMenuAboveTools();
-    window.removeToolBarBreak(tools);
-    QCoreApplication::processEvents();
-    const int pos = tools->DockPos();
+    window.insertToolBar(menu, tools);
+    Settle();
+    ASSERT_EQ(tools->DockRow(), 0);
     tools->hide();
-    QCoreApplication::processEvents();
+    Settle();
     EXPECT_EQ(tools->DockRow(), 0);
-    EXPECT_EQ(tools->DockPos(), pos);
+    EXPECT_EQ(menu->DockRow(), 1);
 }
 
 TEST_F(Docking, AFloatingBarIsInNoDockAndDocksAgain)
@@ -320,6 +364,121 @@ TEST_F(FloatingCaption, DraggingTheCaptionMovesTheBar)
     send(QEvent::MouseMove, grip + QPoint(20, 15), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, grip + QPoint(20, 15), Qt::NoButton);
     EXPECT_EQ(tools->pos(), before + QPoint(40, 25));
+}
+
+} // namespace
+
+namespace {
+
+// A menu bar reached from the keyboard: its menus are drop-down buttons, as the main window's are.
+class MenuKeys : public Docking {
+protected:
+    MenuKeys()
+    {
+        for (const char* title : {"File", "Edit", "Help"}) {
+            auto* submenu = new QMenu(title, &window);
+            submenu->setObjectName(title);
+            submenu->addAction(QStringLiteral("%1 first").arg(title));
+            submenu->addAction(QStringLiteral("%1 second").arg(title));
+            bar->addAction(submenu->menuAction());
+            static_cast<QToolButton*>(bar->widgetForAction(submenu->menuAction()))
+                ->setPopupMode(QToolButton::InstantPopup);
+        }
+        bar->SetMenuBar(true);
+        window.addToolBar(Qt::TopToolBarArea, bar);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        Settle();
+    }
+    ~MenuKeys() override
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    static void Key(QObject* to, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(type, key, modifiers);
+        QCoreApplication::sendEvent(to, &event);
+    }
+    static void Press(QObject* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        Key(to, QEvent::KeyPress, key, modifiers);
+        Key(to, QEvent::KeyRelease, key, modifiers);
+    }
+
+    // Runs the keys given, each once the menu opened before it is up, and notes which menu is open
+    // (with its highlighted command) after each; the last key closes the menus.
+    std::vector<std::string> Walk(const std::function<void()>& open, const std::vector<int>& keys)
+    {
+        std::vector<std::string> seen;
+        size_t next = 0;
+        QTimer step;
+        step.setInterval(10);
+        QObject::connect(&step, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || next >= keys.size())
+                return;
+            seen.push_back(menu->objectName().toStdString() + ": "
+                           + (menu->activeAction() ? menu->activeAction()->text().toStdString() : "-"));
+            Press(menu, keys[next++]);
+        });
+        step.start();
+        open();
+        QElapsedTimer clock;
+        clock.start();
+        while (next < keys.size() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Settle();
+        return seen;
+    }
+
+    TTBToolbar* bar = new TTBToolbar(&window);
+    QLineEdit* focus = new QLineEdit(&window);
+};
+
+TEST_F(MenuKeys, F10OpensTheFirstMenuAndTheArrowsGoToItsNeighbours)
+{
+    window.setCentralWidget(focus);
+    focus->setFocus();
+    const auto seen = Walk([this] { Press(focus, Qt::Key_F10); },
+                           {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Escape});
+    EXPECT_EQ(seen, (std::vector<std::string>{"File: File first", "Edit: Edit first", "Help: Help first",
+                                              "File: File first", "Help: Help first"}));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(MenuKeys, AltAloneOpensTheFirstMenuAndAltWithAKeyDoesNot)
+{
+    window.setCentralWidget(focus);
+    focus->setFocus();
+    // Alt with another key is a shortcut of its own, not the way into the menus.
+    Key(focus, QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    Press(focus, Qt::Key_X, Qt::AltModifier);
+    Key(focus, QEvent::KeyRelease, Qt::Key_Alt);
+    Settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    const auto seen = Walk(
+        [this] {
+            Key(focus, QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+            Key(focus, QEvent::KeyRelease, Qt::Key_Alt);
+        },
+        {Qt::Key_Escape});
+    EXPECT_EQ(seen, (std::vector<std::string>{"File: File first"}));
+}
+
+TEST_F(MenuKeys, NotWhileAnotherWindowIsActive)
+{
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    Settle();
+    Press(&other, Qt::Key_F10);
+    Settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 } // namespace
