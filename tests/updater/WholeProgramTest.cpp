@@ -28,7 +28,7 @@ public:
     explicit PythonServer(const QString& root)
     {
         m_process.start(QStringLiteral("python3"), {QStringLiteral(SERVE_PY), root, QStringLiteral("60")});
-        if (m_process.waitForReadyRead(10000))
+        if (m_process.waitForReadyRead(30000)) // slow on a loaded machine
             m_port = m_process.readLine().trimmed().toUShort();
     }
     ~PythonServer()
