@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace platform::wininet;
 
 const char* const THTTPGet::DefaultAgent = "THTTPGet/1.1";
@@ -282,7 +284,10 @@ void THTTPGetThread::Execute()
         else
             ok = BytesRead != 0;
         if (ToFile) {
-            if (!file.flush())
+            // On the disk before it may replace anything: a failed write-back would otherwise show
+            // only later, in the replaced program.
+            const auto sync = SyncFile.load();
+            if (!file.flush() || (sync ? sync(file.handle()) : ::fdatasync(file.handle())) != 0)
                 ok = false;
             file.close();
         }

@@ -43,6 +43,8 @@ public:
     // Workers not yet freed (running, or ended with their delete still queued); the program
     // waits for them before it exits.
     static int Running() { return s_running.load(); }
+    // Flushes a downloaded file's data to the disk (fdatasync); tests make it fail.
+    static inline std::atomic<int (*)(int fd)> SyncFile{nullptr};
     ~THTTPGetThread() override;
 
     void Terminate();

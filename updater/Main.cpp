@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Files.h"
 #include "IniFile.h"
+#include "InstanceLock.h"
 #include "Shell.h"
 
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <algorithm>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 TUpdateDlg* UpdateDlg = nullptr;
 
@@ -46,7 +48,7 @@ const QString Null = QStringLiteral("null");
 } // namespace
 
 TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
-    : QDialog(Owner), RenameFile(&platform::renameFile), m_args(Arguments)
+    : QDialog(Owner), RenameFile(&TUpdateDlg::RenameOver), m_args(Arguments)
 {
     UpdateDlg = this;
     setupUi(this);
@@ -81,6 +83,13 @@ TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
 
     if (m_args.size() < 2) {
         EndWithError(NotEnoughParameters);
+        return;
+    }
+    // Two updaters of one program would share its temporary file and replace it twice.
+    m_lock = std::make_unique<platform::InstanceLock>(platform::changeFileExt(m_args.at(1), QStringLiteral("~.lock")));
+    if (m_lock->HeldElsewhere()) {
+        EndWithError(QStringLiteral("Another update of this program is already running:\n\n ") + m_args.at(1)
+                     + QStringLiteral("\n\nThis updater cannot continue."));
         return;
     }
 
@@ -195,36 +204,53 @@ void TUpdateDlg::DownloaderProgress(QObject* /*Sender*/, qint32 TotalSize, qint3
     Status->setText(QStringLiteral("Updating..."));
 }
 
+bool TUpdateDlg::IsProgram(const QString& path)
+{
+    QFile file(platform::diskPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArray("\x7f" "ELF", 4) || head.startsWith("#!");
+}
+
+bool TUpdateDlg::RenameOver(const QString& from, const QString& to)
+{
+    // rename(2) and nothing else: QFile::rename copies when the rename fails, and a copy cut
+    // short would leave half a program under the program's name.
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool TUpdateDlg::KeepOldProgram(const QString& program, const QString& aside)
+{
+    const QByteArray from = QFile::encodeName(program), to = QFile::encodeName(aside);
+    ::unlink(to.constData());
+    // A second name for the same file costs nothing; a file system without links gets a copy.
+    return ::link(from.constData(), to.constData()) == 0 || QFile::copy(program, aside);
+}
+
 bool TUpdateDlg::ReplaceProgramFile(const QString& program, const QString& download, QString& failure)
 {
     const QString target = platform::diskPath(program);
-    const QString aside = target + QStringLiteral("~.old");
-    const QString kept = QStringLiteral("The program was not replaced; the old program is unchanged.\n"
-                                        "The downloaded update was kept in:\n\n ") + download;
-    if (QFile::exists(aside) && !QFile::remove(aside)) {
-        failure = kept;
-        return false;
-    }
+    const QString source = platform::diskPath(download);
+    const QString aside = platform::changeFileExt(target, QStringLiteral("~.old"));
+    failure = QStringLiteral("The program was not replaced; the old program is unchanged.\n"
+                             "The downloaded update was kept in:\n\n ") + download;
     // The new program must start as the old one did: exactly its mode bits. Qt's permission
     // flags would fold in root's access and turn a read-only program writable.
     struct stat old {};
     if (::stat(QFile::encodeName(target).constData(), &old) != 0
-        || ::chmod(QFile::encodeName(platform::diskPath(download)).constData(), old.st_mode & 07777) != 0
-        || !RenameFile(target, aside)) {
-        failure = kept;
+        || ::chmod(QFile::encodeName(source).constData(), old.st_mode & 07777) != 0)
+        return false;
+    // The old program stays under a second name until the new one has taken its place in one
+    // step; at no moment is the program's name without a whole program.
+    if (!KeepOldProgram(target, aside))
+        return false;
+    if (!RenameFile(source, target)) {
+        ::unlink(QFile::encodeName(aside).constData());
         return false;
     }
-    if (!RenameFile(platform::diskPath(download), target)) {
-        if (RenameFile(aside, target)) {
-            failure = kept;
-        } else {
-            failure = QStringLiteral("The program was not replaced. The old program could not be put back; it "
-                                     "is now:\n\n ") + aside + QStringLiteral("\n\nThe downloaded update was "
-                                     "kept in:\n\n ") + download;
-        }
-        return false;
-    }
-    QFile::remove(aside); // a leftover copy does no harm
+    ::unlink(QFile::encodeName(aside).constData()); // a leftover copy does no harm
+    failure.clear();
     return true;
 }
 
@@ -232,6 +258,13 @@ void TUpdateDlg::DownloaderDoneFile(QObject* /*Sender*/, const QString& FileName
 {
     if (m_ended)
         return;
+    // A server that answers with a page (a captive portal, say) sends no program: it must not
+    // take the program's place, nor stay behind as one.
+    if (!IsProgram(FileName)) {
+        QFile::remove(platform::diskPath(FileName));
+        EndWithError(ConnectionLost);
+        return;
+    }
     Cancel->setEnabled(false);
     Status->setText(QStringLiteral("Download complete... Cleaning up..."));
     if (Message(ReplaceProgramAsk, QStringLiteral("Replace?"), false, platform::mbYes | platform::mbNo)

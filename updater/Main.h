@@ -8,8 +8,12 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QMenu;
+namespace platform {
+class InstanceLock;
+}
 
 class TUpdateDlg : public QDialog, public Ui::TUpdateDlg {
     Q_OBJECT
@@ -42,11 +46,16 @@ public:
     static QString TempProgramFile(const QString& program);
     // Whether current sorts before fetched as unsigned byte strings.
     static bool UpdateAvailable(const QByteArray& current, const QByteArray& fetched);
-    // Moves the old program aside, the download in, and deletes the old one; on failure the old
-    // program is put back and failure holds the message for the user.
+    // Whether the file starts as a program this machine can run: an ELF header or "#!".
+    static bool IsProgram(const QString& path);
+    // Keeps the old program under its "~.old" name, then moves the download over the program in
+    // one rename and drops the kept one; on failure nothing has moved and failure holds the
+    // message for the user.
     bool ReplaceProgramFile(const QString& program, const QString& download, QString& failure);
-    // The renames the replace makes; tests make one fail.
+    // The rename that puts the download in the program's place; tests make it fail.
     std::function<bool(const QString& from, const QString& to)> RenameFile;
+    // rename(2): replaces to in one step, or fails and changes nothing.
+    static bool RenameOver(const QString& from, const QString& to);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,12 +67,15 @@ private:
     // Shows text in an error box, then ends the updater.
     void EndWithError(const QString& text);
     int Message(const QString& text, const QString& caption, bool error, int buttons);
+    static bool KeepOldProgram(const QString& program, const QString& aside);
 
     QString UpdaterTitle;
     qint32 m_percentDone = 0;
     QStringList m_args;
     bool m_ended = false;
     QMenu* m_systemMenu = nullptr;
+    // Held from the arguments' check to the end of the updater.
+    std::unique_ptr<platform::InstanceLock> m_lock;
 };
 
 extern TUpdateDlg* UpdateDlg;

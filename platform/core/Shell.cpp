@@ -90,10 +90,10 @@ bool ShellExecute(QWidget* /*owner*/, const QString& file, const QString& parame
     if (!program.contains(QLatin1Char('/')))
         program = QDir::current().absoluteFilePath(program);
     const QFileInfo info(program);
-    if (!info.isFile())
+    // A program that cannot start is never handed to the desktop's opener: it might pass an
+    // ".exe" to whatever the desktop associates with that name.
+    if (!info.isFile() || !info.isExecutable())
         return false;
-    if (!info.isExecutable())
-        return openWithDesktop(info.absoluteFilePath());
     return QProcess::startDetached(info.absoluteFilePath(), args, directory);
 }
 

@@ -13,7 +13,8 @@ namespace platform {
 QStringList SplitCommandLine(const QString& parameters);
 
 // Opens a file: a program starts with the parameters (a bare name is looked up in the working
-// folder), a URL or document opens in its associated application. False when nothing started.
+// folder), a URL opens in its associated application. A file that is no program starts nothing.
+// False when nothing started.
 bool ShellExecute(QWidget* owner, const QString& file, const QString& parameters = QString(),
                   const QString& directory = QString());
 

@@ -7,9 +7,11 @@
 
 #include "Application.h"
 #include "Files.h"
+#include "InstanceLock.h"
 
 #include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <memory>
 
 #include <sys/stat.h>
@@ -53,6 +55,7 @@ protected:
     }
     void run(const QStringList& args)
     {
+        dlg.reset(); // the one before has ended
         dlg = std::make_unique<TUpdateDlg>(nullptr, args);
         ASSERT_TRUE(waitFor([&] { return dlg->Ended(); }));
         testsupport::settle(50);
@@ -217,7 +220,7 @@ TEST_F(UpdateDlgTest, WholeUpdateReplacesTheProgramKeepsItsModeAndStartsIt)
     ASSERT_EQ(::stat(QFile::encodeName(program).constData(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0555u);
     EXPECT_FALSE(QFile::exists(temp));
-    EXPECT_FALSE(QFile::exists(program + QStringLiteral("~.old")));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("prog~.old"))));
     ASSERT_EQ(shell.calls().size(), 1u);
     EXPECT_EQ(shell.calls()[0].file, program);
     EXPECT_TRUE(shell.calls()[0].args.isEmpty());
@@ -249,15 +252,15 @@ TEST_F(UpdateDlgTest, FailedDownloadSaysConnectionLostAndLeavesTheProgram)
     EXPECT_FALSE(QFile::exists(temp));
 }
 
-TEST_F(UpdateDlgTest, FailedMoveInPutsTheOldProgramBackAndSaysSo)
+TEST_F(UpdateDlgTest, FailedMoveInMovesNothingAndSaysSo)
 {
     MessageScript messages;
     messages.answer(mbYes).answer(mbYes).answer(mbOK).answer(mbOK);
     server.on("/ver.txt", {RecordingServer::response(200, "2")});
     dlg = std::make_unique<TUpdateDlg>(nullptr, QStringList{QStringLiteral("1"), program});
-    const QString tempOnDisk = temp;
-    dlg->RenameFile = [tempOnDisk](const QString& from, const QString& to) {
-        return from != tempOnDisk && platform::renameFile(from, to);
+    dlg->RenameFile = [](const QString&, const QString&) {
+        errno = EIO;
+        return false;
     };
     ASSERT_TRUE(waitFor([&] { return dlg->Ended(); }));
     ASSERT_EQ(messages.count(), 4); // no RunUpdatedProgramAsk after a failed replace
@@ -267,7 +270,129 @@ TEST_F(UpdateDlgTest, FailedMoveInPutsTheOldProgramBackAndSaysSo)
     EXPECT_TRUE(messages.last().text.contains(temp));
     EXPECT_EQ(programBytes(), QByteArray("old program"));
     EXPECT_EQ(dir.read(QStringLiteral("prog~.tmp")), NewProgram);
-    EXPECT_FALSE(QFile::exists(program + QStringLiteral("~.old")));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("prog~.old"))));
+}
+
+TEST_F(UpdateDlgTest, ProgramNameHoldsAWholeProgramAtEveryStepOfTheReplace)
+{
+    // What a kill -9 at each rename would leave under the program's name and beside it.
+    std::vector<std::pair<QByteArray, QByteArray>> atRename;
+    MessageScript messages;
+    messages.answer(mbYes).answer(mbYes).answer(mbOK).answer(mbNo);
+    server.on("/ver.txt", {RecordingServer::response(200, "2")});
+    dlg = std::make_unique<TUpdateDlg>(nullptr, QStringList{QStringLiteral("1"), program});
+    dlg->RenameFile = [&](const QString& from, const QString& to) {
+        atRename.emplace_back(programBytes(), dir.read(QStringLiteral("prog~.old")));
+        return TUpdateDlg::RenameOver(from, to);
+    };
+    ASSERT_TRUE(waitFor([&] { return dlg->Ended(); }));
+    ASSERT_EQ(messages.count(), 4);
+    ASSERT_EQ(atRename.size(), 1u);
+    EXPECT_EQ(atRename[0].first, QByteArray("old program"));
+    EXPECT_EQ(atRename[0].second, QByteArray("old program"));
+    EXPECT_EQ(programBytes(), NewProgram);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("prog~.old"))));
+    EXPECT_FALSE(QFile::exists(temp));
+}
+
+TEST(UpdateDlgReplace, MovingInNeverFallsBackToACopy)
+{
+    // /dev/shm is another file system than the temporary folder on this machine: a rename
+    // between them cannot be one step, and a copy in its place could be cut short.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/update-test-XXXXXX"));
+    testsupport::TempWorkDir dir{QStringLiteral("update.exe")};
+    struct stat a {}, b {};
+    if (!shm.isValid() || ::stat("/dev/shm", &a) != 0 || ::stat(QFile::encodeName(dir.path()).constData(), &b) != 0
+        || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system";
+    const QString download = shm.filePath(QStringLiteral("prog~.tmp"));
+    QFile file(download);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(NewProgram);
+    file.close();
+    EXPECT_FALSE(TUpdateDlg::RenameOver(download, dir.file(QStringLiteral("prog"))));
+    EXPECT_FALSE(dir.exists(QStringLiteral("prog")));
+    EXPECT_TRUE(QFile::exists(download));
+}
+
+TEST_F(UpdateDlgTest, DownloadThatIsNoProgramIsRefusedAndRemoved)
+{
+    const QString connectionLost = QStringLiteral(
+        "An error occured when trying to download an update.\nReason:\n\n Connection to file was lost.");
+    const struct {
+        QByteArray body;
+        bool program;
+    } cases[] = {
+        {"<!DOCTYPE html><html><body>Please log in</body></html>", false},
+        {"MZ\x90\0windows program", false},
+        {"\x7f" "EL", false},
+        {"", false},
+        {QByteArray("\x7f" "ELF\x02\x01\x01\0", 8) + QByteArray(200, '\0'), true},
+        {"#!/bin/sh\n", true},
+    };
+    for (const auto& c : cases) {
+        server.on("/new.exe", {RecordingServer::response(200, c.body)});
+        MessageScript messages;
+        messages.answer(mbYes).answer(c.program ? mbNo : mbOK);
+        runWithVersion("1", "2");
+        ASSERT_EQ(messages.count(), 2) << c.body.toStdString();
+        if (c.program) {
+            EXPECT_EQ(messages.last().caption, QStringLiteral("Replace?"));
+            EXPECT_EQ(dir.read(QStringLiteral("prog~.tmp")), c.body);
+        } else {
+            EXPECT_EQ(messages.last().text, connectionLost) << c.body.toStdString();
+            EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+            EXPECT_FALSE(QFile::exists(temp)) << c.body.toStdString();
+        }
+        EXPECT_EQ(programBytes(), QByteArray("old program"));
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("prog~.old"))));
+        QFile::remove(temp);
+    }
+}
+
+TEST_F(UpdateDlgTest, DownloadThatDoesNotReachTheDiskIsALostConnection)
+{
+    THTTPGetThread::SyncFile = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    MessageScript messages;
+    messages.answer(mbYes).answer(mbOK);
+    runWithVersion("1", "2");
+    THTTPGetThread::SyncFile = nullptr;
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.last().text, QStringLiteral("An error occured when trying to download an update.\nReason:\n\n "
+                                                   "Connection to file was lost."));
+    EXPECT_EQ(programBytes(), QByteArray("old program"));
+}
+
+TEST_F(UpdateDlgTest, SecondUpdaterOfTheSameProgramSaysSoAndEnds)
+{
+    server.on("/ver.txt", {RecordingServer::response(200, "2")});
+    const platform::InstanceLock first(dir.file(QStringLiteral("prog~.lock")));
+    ASSERT_TRUE(first.Held());
+    MessageScript messages;
+    messages.answer(mbOK);
+    run({QStringLiteral("1"), program});
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Another update of this program is already running:\n\n ") + program
+                                        + QStringLiteral("\n\nThis updater cannot continue."));
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Error"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(QFile::exists(temp));
+}
+
+TEST_F(UpdateDlgTest, UpdaterHoldsItsLockUntilItEnds)
+{
+    MessageScript messages;
+    messages.answer(mbOK);
+    runWithVersion("1", "1");
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Latest Version"));
+    EXPECT_FALSE(platform::InstanceLock(dir.file(QStringLiteral("prog~.lock"))).Held());
+    dlg.reset();
+    EXPECT_TRUE(platform::InstanceLock(dir.file(QStringLiteral("prog~.lock"))).Held());
+    EXPECT_FALSE(dir.exists(QStringLiteral("prog~.lock")));
 }
 
 TEST(UpdateDlgNames, TemporaryProgramFile)

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@ public:
     explicit PythonServer(const QString& root)
     {
         m_process.start(QStringLiteral("python3"), {QStringLiteral(SERVE_PY), root, QStringLiteral("60")});
-        if (m_process.waitForReadyRead(10000))
+        if (m_process.waitForReadyRead(30000)) // slow on a loaded machine
             m_port = m_process.readLine().trimmed().toUShort();
     }
     ~PythonServer()
@@ -42,38 +44,50 @@ private:
 };
 } // namespace
 
-TEST(UpdateProgram, UpdatesTheProgramFromARealServer)
-{
+// An installed program with update.exe and its settings beside it, and the site it updates from.
+class UpdateProgram : public testing::Test {
+protected:
     testsupport::TempWorkDir dir{QStringLiteral("app")};
-    dir.write(QStringLiteral("site/ver.txt"), "2");
-    dir.write(QStringLiteral("site/snippary"), NewProgram);
-    dir.write(QStringLiteral("install/snippary"), "#!/bin/sh\necho old\n");
-    const QString program = dir.file(QStringLiteral("install/snippary"));
-    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                      | QFile::ReadOther | QFile::ExeOther;
-    ASSERT_TRUE(QFile::setPermissions(program, mode));
-    const QString updater = dir.file(QStringLiteral("install/update.exe"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATE_EXE), updater));
-    dir.write(QStringLiteral("install/update.ini"),
-              "[Updater]\r\nAppTitle=Snippary\r\nVersionFile=http://updates.example/ver.txt\r\n"
-              "DownloadFile=http://updates.example/snippary\r\n");
+    QString program = dir.file(QStringLiteral("install/snippary"));
+    QString updater = dir.file(QStringLiteral("install/update.exe"));
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
+    void SetUp() override
+    {
+        dir.write(QStringLiteral("site/ver.txt"), "2");
+        dir.write(QStringLiteral("site/snippary"), NewProgram);
+        dir.write(QStringLiteral("install/snippary"), "#!/bin/sh\necho old\n");
+        ASSERT_TRUE(QFile::setPermissions(program, mode));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATE_EXE), updater));
+        dir.write(QStringLiteral("install/update.ini"),
+                  "[Updater]\r\nAppTitle=Snippary\r\nVersionFile=http://updates.example/ver.txt\r\n"
+                  "DownloadFile=http://updates.example/snippary\r\n");
+    }
+    // Runs update.exe to its end with the boxes answered from answers; the boxes' log is in boxes.log.
+    void runUpdater(const QString& answers, quint16 port)
+    {
+        QProcess update;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+        env.remove(QStringLiteral("no_proxy"));
+        env.remove(QStringLiteral("NO_PROXY"));
+        env.insert(QStringLiteral("UPDATER_TEST_ANSWERS"), answers);
+        env.insert(QStringLiteral("UPDATER_TEST_LOG"), dir.file(QStringLiteral("boxes.log")));
+        update.setProcessEnvironment(env);
+        update.start(updater, {QStringLiteral("1"), program});
+        ASSERT_TRUE(update.waitForFinished(30000)) << "update.exe did not end";
+        EXPECT_EQ(update.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(update.exitCode(), 0);
+    }
+};
+
+TEST_F(UpdateProgram, UpdatesTheProgramFromARealServer)
+{
     PythonServer server(dir.file(QStringLiteral("site")));
     ASSERT_NE(server.port(), 0) << "python3 http.server did not start";
-
-    QProcess update;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
-    env.remove(QStringLiteral("no_proxy"));
-    env.remove(QStringLiteral("NO_PROXY"));
-    env.insert(QStringLiteral("UPDATER_TEST_ANSWERS"), QStringLiteral("Yes,Yes,OK,Yes"));
-    env.insert(QStringLiteral("UPDATER_TEST_LOG"), dir.file(QStringLiteral("boxes.log")));
-    update.setProcessEnvironment(env);
-    update.start(updater, {QStringLiteral("1"), program});
-    ASSERT_TRUE(update.waitForFinished(30000)) << "update.exe did not end";
-    EXPECT_EQ(update.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(update.exitCode(), 0);
+    runUpdater(QStringLiteral("Yes,Yes,OK,Yes"), server.port());
 
     EXPECT_EQ(dir.read(QStringLiteral("boxes.log")),
               QByteArray("Run Program? -> Yes\nReplace? -> Yes\nClose Program -> OK\nRun Program? -> Yes\n"));
@@ -81,6 +95,39 @@ TEST(UpdateProgram, UpdatesTheProgramFromARealServer)
     const auto modeBits = QFile::Permissions(0x7077);
     EXPECT_EQ(QFile::permissions(program) & modeBits, mode);
     EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.tmp")));
+    EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.old")));
+    EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.lock")));
     // The new program was started and could run.
     EXPECT_TRUE(waitForFile(dir.file(QStringLiteral("install/ran.txt")), 10000));
+}
+
+TEST_F(UpdateProgram, SecondUpdaterSaysSoAndEndsButALockLeftByACrashIsTakenOver)
+{
+    PythonServer server(dir.file(QStringLiteral("site")));
+    ASSERT_NE(server.port(), 0) << "python3 http.server did not start";
+    const QString lockPath = dir.file(QStringLiteral("install/snippary~.lock"));
+    {
+        // Another process (this one) updates the same program.
+        QLockFile running(lockPath);
+        ASSERT_TRUE(running.tryLock(0));
+        runUpdater(QStringLiteral("OK"), server.port());
+        EXPECT_EQ(dir.read(QStringLiteral("boxes.log")), QByteArray("Error -> OK\n"));
+        EXPECT_EQ(dir.read(QStringLiteral("install/snippary")), QByteArray("#!/bin/sh\necho old\n"));
+        EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.tmp")));
+        EXPECT_TRUE(dir.exists(QStringLiteral("install/snippary~.lock")));
+    }
+
+    // The lock of an updater that was killed: its process is gone.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    const qint64 pid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished(5000));
+    dir.write(QStringLiteral("install/snippary~.lock"),
+              QByteArray::number(pid) + "\nupdate.exe\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    QFile::remove(dir.file(QStringLiteral("boxes.log")));
+    runUpdater(QStringLiteral("Yes,Yes,OK,No"), server.port());
+    EXPECT_EQ(dir.read(QStringLiteral("boxes.log")),
+              QByteArray("Run Program? -> Yes\nReplace? -> Yes\nClose Program -> OK\nRun Program? -> No\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("install/snippary")), NewProgram);
+    EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.lock")));
 }
