@@ -14,3 +14,9 @@ bool IsAddableFile(const QString& path);
 // The whole file as the code box holds it: every CR, LF or CR LF one line break, cut at a NUL.
 // Throws platform::EFileError when the file cannot be read.
 QString LoadCodeText(const QString& path);
+
+// The file an index line's item path names, as the disk takes it. Item paths are relative and
+// stay inside the working folder's coffers folder: an absolute path, one that climbs out by "..",
+// or one that a link below that folder leads elsewhere throws platform::EFileError, before
+// anything is opened. The coffers folder itself may be a link; it is where the data live.
+QString ItemFileOnDisk(const QString& itemPath);
