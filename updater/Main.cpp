@@ -197,7 +197,7 @@ void TUpdateDlg::DownloaderProgress(QObject* /*Sender*/, qint32 TotalSize, qint3
 
 bool TUpdateDlg::ReplaceProgramFile(const QString& program, const QString& download, QString& failure)
 {
-    const QString target = platform::diskPath(program);
+    const QString& target = program;
     const QString aside = target + QStringLiteral("~.old");
     const QString kept = QStringLiteral("The program was not replaced; the old program is unchanged.\n"
                                         "The downloaded update was kept in:\n\n ") + download;
@@ -209,12 +209,12 @@ bool TUpdateDlg::ReplaceProgramFile(const QString& program, const QString& downl
     // flags would fold in root's access and turn a read-only program writable.
     struct stat old {};
     if (::stat(QFile::encodeName(target).constData(), &old) != 0
-        || ::chmod(QFile::encodeName(platform::diskPath(download)).constData(), old.st_mode & 07777) != 0
+        || ::chmod(QFile::encodeName(download).constData(), old.st_mode & 07777) != 0
         || !RenameFile(target, aside)) {
         failure = kept;
         return false;
     }
-    if (!RenameFile(platform::diskPath(download), target)) {
+    if (!RenameFile(download, target)) {
         if (RenameFile(aside, target)) {
             failure = kept;
         } else {

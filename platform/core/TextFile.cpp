@@ -49,7 +49,7 @@ QString decodeLine(QByteArrayView line)
 // Text that starts with U+FEFF gets one too, or the next read would take that character for it.
 QByteArray withBomOf(const QString& path, QByteArray bytes)
 {
-    QFile old(diskPath(path));
+    QFile old(path);
     if (bytes.startsWith(kBom) || (old.open(QIODevice::ReadOnly) && old.read(kBom.size()) == kBom))
         bytes.prepend(kBom);
     return bytes;
@@ -263,7 +263,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
 void writeFileAtomically(const QString& path,
                          const std::function<bool(const std::function<bool(const QByteArray&)>&)>& produce)
 {
-    const QString onDisk = diskPath(path);
+    const QString& onDisk = path;
     const auto fail = [&](const QString& why) {
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, why));
     };
