@@ -36,8 +36,20 @@ bool IsAddableFile(const QString& path)
     return !platform::extractFileExt(path).isEmpty() && platform::fileExists(path);
 }
 
+void CheckCodeCapacity(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > kCodeCapacity)
+        throw platform::EFileError(
+            QStringLiteral("Cannot load file \"%1\". It is too large: the code box holds at most %2 MB, "
+                           "and the file has %3 MB.")
+                .arg(path, QString::number(kCodeCapacity >> 20),
+                     QString::number(double(info.size()) / double(1 << 20), 'f', 1)));
+}
+
 QString LoadCodeText(const QString& path)
 {
+    CheckCodeCapacity(path);
     return platform::readTextFile(path).memoText();
 }
 

@@ -100,9 +100,10 @@ void TMainFrm::ListView1DblClick()
     const QString title = entry->text(kTitle);
     const QString path = entry->text(kItemPath);
 
-    // An entry whose path leads out of the coffers is refused and kept: removing it would mend
-    // nothing, and the index line is the user's.
+    // An entry whose path leads out of the coffers, or whose file is more than the editor takes,
+    // is refused and kept: neither is damage that removing the entry would mend.
     const QString file = ItemFileOnDisk(path);
+    CheckCodeCapacity(file);
 
     // FileLabel takes the path only once the file has been read, so a failed open leaves Save
     // pointing at the item still in the editor, never at the file of the removed entry.

@@ -1,5 +1,5 @@
 // What an entry's item path may reach: the coffers folder and nothing else, however the index was
-// written.
+// written; and how much of a file the editor takes.
 #include "EditorFixture.h"
 
 #include "ItemFiles.h"
@@ -125,6 +125,26 @@ TEST_F(ItemPaths, ACoffersFolderThatIsALinkAndLinksThatStayInsideKeepWorking)
     frm->SaveMenu->trigger();
     EXPECT_EQ(dir.read("store/coffers/Tools/New.cci"), "begin\r\nend;");
     ExpectOutsideUntouched();
+}
+
+TEST_F(ItemPaths, AnItemFileLargerThanTheEditorTakesIsRefusedAndItsEntryKept)
+{
+    // Text at its start, so only its size can stop it; the rest is a hole, never read.
+    dir.write("w/coffers/Tools/Beta.cci", QByteArray(8192, 'b'));
+    ASSERT_EQ(::truncate(QFile::encodeName(dir.file("w/coffers/Tools/Beta.cci")).constData(), kCodeCapacity + 1), 0);
+    Start();
+    Open(0);
+    MessageScript boxes;
+    boxes.answer(platform::mbOK);
+    Open(1);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
+    EXPECT_TRUE(boxes.last().text.contains("Beta.cci")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.contains("at most 16 MB")) << boxes.last().text.toStdString();
+    EXPECT_EQ(frm->ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(dir.read("w/Tools.cdb"), editortest::kToolsIndex);
+    EXPECT_EQ(frm->FileLabel->text(), "coffers\\Tools\\Alpha.cci");
+    EXPECT_EQ(frm->SourceFile->toPlainText(), "int a;\nint b;");
 }
 
 } // namespace
