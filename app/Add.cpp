@@ -3,6 +3,7 @@
 #include "CofferData.h"
 #include "DialogPlace.h"
 #include "Languages.h"
+#include "ItemFiles.h"
 #include "Names.h"
 #include "Unit1.h"
 
@@ -171,7 +172,7 @@ void TAddDlg::Button1Click()
 
     // The item file goes first: should the index write fail, nothing names the new file and a
     // retry writes it again, so the list, csData and the index file never disagree.
-    platform::saveMemoText(itemPath, AddCode->Text());
+    platform::saveMemoText(ItemFileOnDisk(itemPath), AddCode->Text());
     frm->AppendIndexLine(line);
     frm->ShowEditorPage();
     accept();

@@ -80,5 +80,5 @@ void TNewCofferDlg::Button1Click()
     if (!platform::fileExists(index))
         TempCreate->SaveToFile(index);
     // The folder may be there already; it is then reused.
-    platform::createDir(CofferFolder(name));
+    platform::createDir(StoredPathOnDisk(CofferFolder(name)));
 }

@@ -22,7 +22,7 @@ void DeleteCofferFromSystem(const QString& name)
         return;
     platform::deleteFile(CofferIndexFile(name));
 
-    const QString folder = platform::diskPath(CofferFolder(name));
+    const QString folder = StoredPathOnDisk(CofferFolder(name));
     const QFileInfo info(folder);
     // A linked folder leads out of the coffers tree: its files belong to someone else.
     if (info.isSymLink() || !info.isDir())

@@ -1,5 +1,6 @@
 // The main window: opening, editing and saving items; the idle rules; view toggles.
 #include "CofferData.h"
+#include "ItemFiles.h"
 #include "Unit1.h"
 
 #include "Application.h"
@@ -99,11 +100,16 @@ void TMainFrm::ListView1DblClick()
     const QString title = entry->text(kTitle);
     const QString path = entry->text(kItemPath);
 
+    // An entry whose path leads out of the coffers, or whose file is more than the editor takes,
+    // is refused and kept: neither is damage that removing the entry would mend.
+    const QString file = ItemFileOnDisk(path);
+    CheckCodeCapacity(file);
+
     // FileLabel takes the path only once the file has been read, so a failed open leaves Save
     // pointing at the item still in the editor, never at the file of the removed entry.
     QString text;
     try {
-        text = platform::readTextFile(path).memoText();
+        text = platform::readTextFile(file).memoText();
     } catch (const std::exception&) {
         platform::MessageDlg(this,
                              QStringLiteral("Cannot load coffer item ") + title
@@ -151,7 +157,7 @@ void TMainFrm::SaveMenuClick()
                              QStringLiteral("Invalid Field"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
-    platform::saveMemoText(path, SourceFile->Text());
+    platform::saveMemoText(ItemFileOnDisk(path), SourceFile->Text());
 
     // The language goes only to the open item's own entry; the remembered position may name
     // another entry (or none) after deletes, moves and coffer switches.

@@ -142,7 +142,8 @@ void TMainFrm::ExportMenuClick()
     const std::optional<QString> chosen = platform::ExecFileDialog(this, request);
     if (!chosen)
         return;
-    platform::saveMemoText(*chosen, SourceFile->Text());
+    // The text and nothing else: a mark the replaced file began with is not the editor's.
+    platform::saveMemoText(*chosen, SourceFile->Text(), platform::OldBom::Drop);
 }
 
 void TMainFrm::FindMenuClick()

@@ -109,6 +109,13 @@ QString CofferFolder(const QString& coffer)
     return CoffersFolder() + QLatin1Char('\\') + coffer;
 }
 
+QString StoredPathOnDisk(const QString& storedPath)
+{
+    QString path = storedPath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
 QString ItemPath(const QString& coffer, const QString& fileName)
 {
     return CofferFolder(coffer) + QLatin1Char('\\') + fileName;

@@ -47,6 +47,9 @@ QString CoffersFolder();                       // holds one folder per coffer
 QString CofferIndexFile(const QString& coffer); // the coffer's index lines
 QString CofferFolder(const QString& coffer);    // the coffer's item files
 
+// A path in the stored form as the disk takes it: every '\' a folder separator.
+QString StoredPathOnDisk(const QString& storedPath);
+
 // CofferFolder(coffer) + "\" + file name, as index lines store it.
 QString ItemPath(const QString& coffer, const QString& fileName);
 

@@ -1,9 +1,14 @@
 #include "ItemFiles.h"
 
+#include "CofferData.h"
+
+#include "Exceptions.h"
 #include "Files.h"
 #include "TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -31,7 +36,56 @@ bool IsAddableFile(const QString& path)
     return !platform::extractFileExt(path).isEmpty() && platform::fileExists(path);
 }
 
+void CheckCodeCapacity(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > kCodeCapacity)
+        throw platform::EFileError(
+            QStringLiteral("Cannot load file \"%1\". It is too large: the code box holds at most %2 MB, "
+                           "and the file has %3 MB.")
+                .arg(path, QString::number(kCodeCapacity >> 20),
+                     QString::number(double(info.size()) / double(1 << 20), 'f', 1)));
+}
+
 QString LoadCodeText(const QString& path)
 {
+    CheckCodeCapacity(path);
     return platform::readTextFile(path).memoText();
+}
+
+QString ItemFileOnDisk(const QString& itemPath)
+{
+    const auto refuse = [&] {
+        throw platform::EFileError(QStringLiteral("The item path \"%1\" leads outside the folder \"%2\". Snippary "
+                                                  "reads and writes item files only inside that folder.")
+                                       .arg(itemPath, CoffersFolder()));
+    };
+    const QString path = StoredPathOnDisk(itemPath);
+    const QString folder = CoffersFolder();
+    const QString clean = QDir::cleanPath(path);
+    if (QDir::isAbsolutePath(path) || !clean.startsWith(folder + QLatin1Char('/')))
+        refuse();
+
+    // Links are followed as the system will follow them: the nearest part of the path that exists
+    // is resolved, and the rest of it cannot lead anywhere else. A link that points nowhere would
+    // still be followed by a write, to wherever it names.
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    if (base.isEmpty())
+        return clean; // no coffers folder: nothing below it exists, and a write fails on its own
+    QString probe = clean;
+    QString rest;
+    while (probe != folder) {
+        const QFileInfo info(probe);
+        if (info.exists()) {
+            const QString resolved = info.canonicalFilePath() + rest;
+            if (!resolved.startsWith(base + QLatin1Char('/')))
+                refuse();
+            return clean;
+        }
+        if (info.isSymLink())
+            refuse();
+        rest.prepend(QLatin1Char('/') + info.fileName());
+        probe = info.path();
+    }
+    return clean;
 }

@@ -11,6 +11,20 @@ bool IsBinaryFile(const QString& path);
 // Whether the file-browser add takes this path: an existing file with an extension.
 bool IsAddableFile(const QString& path);
 
+// The most a code box takes from a file, in bytes of the file: 16 MB opens in a few seconds, where
+// hundreds of megabytes froze the program for minutes and took gigabytes.
+inline constexpr qint64 kCodeCapacity = qint64(16) << 20;
+
+// Throws platform::EFileError naming the limit when the file holds more than the code box takes;
+// only the file's size is looked at, nothing is read.
+void CheckCodeCapacity(const QString& path);
+
 // The whole file as the code box holds it: every CR, LF or CR LF one line break, cut at a NUL.
-// Throws platform::EFileError when the file cannot be read.
+// Throws platform::EFileError when the file cannot be read or is larger than kCodeCapacity.
 QString LoadCodeText(const QString& path);
+
+// The file an index line's item path names, as the disk takes it. Item paths are relative and
+// stay inside the working folder's coffers folder: an absolute path, one that climbs out by "..",
+// or one that a link below that folder leads elsewhere throws platform::EFileError, before
+// anything is opened. The coffers folder itself may be a link; it is where the data live.
+QString ItemFileOnDisk(const QString& itemPath);

@@ -206,7 +206,7 @@ void TUpdateDlg::DownloaderProgress(QObject* /*Sender*/, qint32 TotalSize, qint3
 
 bool TUpdateDlg::IsProgram(const QString& path)
 {
-    QFile file(platform::diskPath(path));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(4);
@@ -230,8 +230,8 @@ bool TUpdateDlg::KeepOldProgram(const QString& program, const QString& aside)
 
 bool TUpdateDlg::ReplaceProgramFile(const QString& program, const QString& download, QString& failure)
 {
-    const QString target = platform::diskPath(program);
-    const QString source = platform::diskPath(download);
+    const QString& target = program;
+    const QString& source = download;
     const QString aside = platform::changeFileExt(target, QStringLiteral("~.old"));
     failure = QStringLiteral("The program was not replaced; the old program is unchanged.\n"
                              "The downloaded update was kept in:\n\n ") + download;
@@ -261,7 +261,7 @@ void TUpdateDlg::DownloaderDoneFile(QObject* /*Sender*/, const QString& FileName
     // A server that answers with a page (a captive portal, say) sends no program: it must not
     // take the program's place, nor stay behind as one.
     if (!IsProgram(FileName)) {
-        QFile::remove(platform::diskPath(FileName));
+        QFile::remove(FileName);
         EndWithError(ConnectionLost);
         return;
     }

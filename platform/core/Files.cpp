@@ -12,54 +12,46 @@
 
 namespace platform {
 
-QString diskPath(const QString& storedPath)
-{
-    QString path = storedPath;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return path;
-}
-
 bool fileExists(const QString& path)
 {
-    const QFileInfo info(diskPath(path));
+    const QFileInfo info(path);
     return info.exists() && !info.isDir();
 }
 
 bool directoryExists(const QString& path)
 {
-    return QFileInfo(diskPath(path)).isDir();
+    return QFileInfo(path).isDir();
 }
 
 bool deleteFile(const QString& path)
 {
-    return fileExists(path) && QFile::remove(diskPath(path));
+    return fileExists(path) && QFile::remove(path);
 }
 
 bool renameFile(const QString& from, const QString& to)
 {
     // Like the original platform, a rename never replaces an existing file.
-    if (QFileInfo::exists(diskPath(to)))
+    if (QFileInfo::exists(to))
         return false;
-    return QFile::rename(diskPath(from), diskPath(to));
+    return QFile::rename(from, to);
 }
 
 bool createDir(const QString& path)
 {
-    const QString onDisk = diskPath(path);
-    if (QFileInfo::exists(onDisk))
+    if (QFileInfo::exists(path))
         return false;
-    return QDir().mkdir(onDisk);
+    return QDir().mkdir(path);
 }
 
 bool removeDir(const QString& path)
 {
-    return QDir().rmdir(diskPath(path));
+    return QDir().rmdir(path);
 }
 
 bool openRegularFile(QFile& file, const QString& path, QString& reason)
 {
     // Without O_NONBLOCK, opening a pipe with no writer waits for one.
-    const int fd = ::open(QFile::encodeName(diskPath(path)).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -82,12 +74,12 @@ bool openRegularFile(QFile& file, const QString& path, QString& reason)
 bool isRegularFile(const QString& path)
 {
     struct stat st {};
-    return ::stat(QFile::encodeName(diskPath(path)).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 QStringList listFiles(const QString& folder)
 {
-    return QDir(diskPath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 namespace {

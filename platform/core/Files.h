@@ -1,14 +1,12 @@
 #pragma once
-// Files and folders. Stored paths use '\' (so coffer files stay portable); they are mapped to '/'
-// whenever the disk is touched. Relative paths are taken from the working folder.
+// Files and folders. Paths are used as the platform gives them; relative ones are taken from the
+// working folder. (Index lines store item paths with '\'; the coffer data map those themselves.)
 #include <QString>
 #include <QStringList>
 
 class QFile;
 
 namespace platform {
-
-QString diskPath(const QString& storedPath);
 
 bool fileExists(const QString& path);
 bool directoryExists(const QString& path);

@@ -86,7 +86,7 @@ bool ShellExecute(QWidget* /*owner*/, const QString& file, const QString& parame
     const QUrl url(file);
     if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
         return openWithDesktop(url.toString());
-    QString program = diskPath(file);
+    QString program = file;
     if (!program.contains(QLatin1Char('/')))
         program = QDir::current().absoluteFilePath(program);
     const QFileInfo info(program);

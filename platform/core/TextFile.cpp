@@ -49,7 +49,7 @@ QString decodeLine(QByteArrayView line)
 // Text that starts with U+FEFF gets one too, or the next read would take that character for it.
 QByteArray withBomOf(const QString& path, QByteArray bytes)
 {
-    QFile old(diskPath(path));
+    QFile old(path);
     if (bytes.startsWith(kBom) || (old.open(QIODevice::ReadOnly) && old.read(kBom.size()) == kBom))
         bytes.prepend(kBom);
     return bytes;
@@ -164,12 +164,12 @@ void saveStrings(const QString& path, const QStringList& lines)
     writeFileAtomically(path, withBomOf(path, encodeText(text)));
 }
 
-void saveMemoText(const QString& path, const QString& text)
+void saveMemoText(const QString& path, const QString& text, OldBom oldBom)
 {
-    saveMemoText(path, QStringList(text), false);
+    saveMemoText(path, QStringList(text), false, oldBom);
 }
 
-void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak)
+void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak, OldBom oldBom)
 {
     writeFileAtomically(path, [&](const std::function<bool(const QByteArray&)>& writeOut) {
         // Only the first piece can carry the old file's BOM.
@@ -178,7 +178,7 @@ void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBr
             if (!first)
                 return writeOut(bytes);
             first = false;
-            return writeOut(withBomOf(path, bytes));
+            return writeOut(oldBom == OldBom::Keep ? withBomOf(path, bytes) : bytes);
         };
         // CR LF, a lone CR and a lone LF each become CR LF. The text is encoded straight into
         // pieces that go out as they fill: a large index is never held whole a second time, and
@@ -263,7 +263,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
 void writeFileAtomically(const QString& path,
                          const std::function<bool(const std::function<bool(const QByteArray&)>&)>& produce)
 {
-    const QString onDisk = diskPath(path);
+    const QString& onDisk = path;
     const auto fail = [&](const QString& why) {
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, why));
     };

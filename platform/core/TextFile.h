@@ -34,10 +34,15 @@ QStringList loadStrings(const QString& path);
 
 // Writes every line followed by CR LF (an empty list gives an empty file).
 void saveStrings(const QString& path, const QStringList& lines);
+// Whether a rewrite keeps the byte-order mark the old file began with. The data files do; a file
+// that is to hold the text and nothing else (an export) does not.
+enum class OldBom { Keep, Drop };
+
 // Writes a memo's text exactly, each '\n' as CR LF.
-void saveMemoText(const QString& path, const QString& text);
+void saveMemoText(const QString& path, const QString& text, OldBom oldBom = OldBom::Keep);
 // The same for the memo text of these lines (TextLines::memoText), without building it first.
-void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak);
+void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak,
+                  OldBom oldBom = OldBom::Keep);
 // Replaces the file with these bytes, or leaves it untouched and throws. A regular file that
 // already holds exactly these bytes is left as it is (a read-only one still throws).
 void writeFileAtomically(const QString& path, const QByteArray& bytes);

@@ -73,6 +73,20 @@ TEST_F(Startup, FirstStartInAnEmptyFolderAndItsShutDown)
     EXPECT_EQ(frm->TabPages->currentWidget(), frm->BrowserTab);
 }
 
+// The program's own path is the platform's: a backslash in its folder's name is no separator.
+TEST_F(Startup, TheSettingsFileLiesBesideTheProgramWhateverItsFolderIsCalled)
+{
+    dir.mkdir("a\\b");
+    dir.write("a\\b/snippary.ini", "[Settings]\r\nFontSize=11\r\nWinLeft=30\r\n");
+    platform::TApplication::instance()->SetExeName(dir.file("a\\b/snippary"));
+    Start();
+    EXPECT_EQ(frm->SourceFile->font().pointSize(), 11);
+    ASSERT_TRUE(Close());
+    const QByteArray ini = dir.read("a\\b/snippary.ini");
+    EXPECT_TRUE(ini.contains("FontSize=11\r\n") && ini.contains("VisToolbar=1\r\n")) << ini.toStdString();
+    EXPECT_FALSE(dir.exists("a"));
+}
+
 TEST_F(Startup, PreparedFolderLoadsTheFirstCofferAndItsFiles)
 {
     dir.write("coffers.lst", "Alpha\r\n\r\nBeta\r\n");

@@ -1,3 +1,4 @@
+#include "Seams.h"
 #include "WorkDir.h"
 
 #include "Files.h"
@@ -6,6 +7,7 @@
 #include "TextFile.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@ using namespace platform;
 
 TEST(Files, PathNamesAndExtensions)
 {
-    EXPECT_EQ(diskPath("coffers\\A\\t.cci"), "coffers/A/t.cci");
     EXPECT_EQ(changeFileExt("/opt/prog.exe", "~.tmp"), "/opt/prog~.tmp");
     EXPECT_EQ(changeFileExt("/opt/my.dir/prog", "~.tmp"), "/opt/my.dir/prog~.tmp");
     EXPECT_EQ(changeFileExt("/opt/snippary", ".ini"), "/opt/snippary.ini");
@@ -31,14 +32,14 @@ TEST(Files, FolderOperations)
     dir.write("coffers/A/one.cci", "1");
     dir.write("coffers/A/two.cci", "2");
     dir.mkdir("coffers/A/sub");
-    EXPECT_EQ(listFiles("coffers\\A"), (QStringList{"one.cci", "two.cci"}));
-    EXPECT_TRUE(fileExists("coffers\\A\\one.cci"));
-    EXPECT_FALSE(fileExists("coffers\\A\\sub"));
-    EXPECT_FALSE(removeDir("coffers\\A")); // not empty
-    EXPECT_TRUE(renameFile("coffers\\A\\one.cci", "coffers\\A\\uno.cci"));
-    EXPECT_FALSE(renameFile("coffers\\A\\uno.cci", "coffers\\A\\two.cci")); // never replaces
-    EXPECT_TRUE(deleteFile("coffers\\A\\uno.cci"));
-    EXPECT_FALSE(deleteFile("coffers\\A\\uno.cci"));
+    EXPECT_EQ(listFiles("coffers/A"), (QStringList{"one.cci", "two.cci"}));
+    EXPECT_TRUE(fileExists("coffers/A/one.cci"));
+    EXPECT_FALSE(fileExists("coffers/A/sub"));
+    EXPECT_FALSE(removeDir("coffers/A")); // not empty
+    EXPECT_TRUE(renameFile("coffers/A/one.cci", "coffers/A/uno.cci"));
+    EXPECT_FALSE(renameFile("coffers/A/uno.cci", "coffers/A/two.cci")); // never replaces
+    EXPECT_TRUE(deleteFile("coffers/A/uno.cci"));
+    EXPECT_FALSE(deleteFile("coffers/A/uno.cci"));
 }
 
 TEST(Shell, SplitsParametersByWindowsRules)
@@ -78,4 +79,35 @@ TEST(Files, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe)
         }
     }
     EXPECT_THROW(readTextFile("pipe.txt"), EFileError);
+}
+
+// On this platform '\' is a character of a name like any other: a file or folder so named is the
+// one every operation reaches, never a path through folders split at it.
+TEST(Files, ABackslashInANameIsPartOfTheName)
+{
+    testsupport::TempWorkDir dir;
+    dir.mkdir("a\\b");
+    const QString file = dir.file("a\\b/x\\y.txt");
+    saveStrings(file, {"one"});
+    EXPECT_EQ(dir.read("a\\b/x\\y.txt"), "one\r\n");
+    EXPECT_TRUE(fileExists(file));
+    EXPECT_TRUE(isRegularFile(file));
+    EXPECT_EQ(loadStrings(file), QStringList{"one"});
+    EXPECT_EQ(listFiles(dir.file("a\\b")), QStringList{"x\\y.txt"});
+    EXPECT_TRUE(renameFile(file, dir.file("a\\b/z\\w.txt")));
+    EXPECT_TRUE(deleteFile(dir.file("a\\b/z\\w.txt")));
+    EXPECT_TRUE(createDir(dir.file("c\\d")));
+    EXPECT_TRUE(directoryExists(dir.file("c\\d")));
+    EXPECT_TRUE(removeDir(dir.file("c\\d")));
+    EXPECT_FALSE(dir.exists("a") || dir.exists("c") || dir.exists("a\\b/x"));
+
+    // A program in such a folder is the one started (the real shell, not the tests' stand-in).
+    platform::seams::setShellResponder(nullptr);
+    dir.write("a\\b/prog", "#!/bin/sh\ntouch \"$1\"\n");
+    QFile::setPermissions(dir.file("a\\b/prog"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(ShellExecute(nullptr, dir.file("a\\b/prog"), dir.file("started")));
+    for (int i = 0; i < 500 && !dir.exists("started"); ++i)
+        QThread::msleep(10);
+    testsupport::StrictSeamsEnvironment::installStrictDefaults();
+    EXPECT_TRUE(dir.exists("started"));
 }

@@ -156,15 +156,6 @@ TEST(TextFile, ByteOrderMarksAreKeptAcrossReadAndSave)
     EXPECT_EQ(dir.read("new.lst"), QByteArray("A\r\n"));
 }
 
-TEST(TextFile, StoredBackslashPathsReachTheDisk)
-{
-    TempWorkDir dir;
-    dir.mkdir("coffers/A");
-    saveMemoText("coffers\\A\\x.cci", "code");
-    EXPECT_EQ(dir.read("coffers/A/x.cci"), QByteArray("code"));
-    EXPECT_EQ(readTextFile("coffers\\A\\x.cci").lines, QStringList{"code"});
-}
-
 TEST(TextFile, FailedWritesThrowAndLeaveTheOldFile)
 {
     TempWorkDir dir;

@@ -6,7 +6,10 @@
 
 #include "Exceptions.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using testsupport::TempWorkDir;
 
@@ -80,4 +83,25 @@ TEST(LoadCodeText, EveryLineBreakBecomesOneAndANulEndsTheText)
     dir.write(QStringLiteral("late.txt"), late);
     EXPECT_EQ(LoadCodeText(QStringLiteral("late.txt")), QStringLiteral("x\ny") + QString(8497, u'a'));
     EXPECT_THROW(LoadCodeText(QStringLiteral("missing.txt")), platform::EFileError);
+}
+
+TEST(LoadCodeText, AFileLargerThanTheCodeBoxIsRefusedByItsSizeAlone)
+{
+    TempWorkDir dir;
+    // Holes: a read of either would see only NUL bytes, and no text at all.
+    for (const qint64 size : {kCodeCapacity, kCodeCapacity + 1}) {
+        dir.write(QStringLiteral("big.txt"), "text");
+        ASSERT_EQ(::truncate(QFile::encodeName(dir.file(QStringLiteral("big.txt"))).constData(), size), 0);
+        if (size <= kCodeCapacity) {
+            EXPECT_NO_THROW(CheckCodeCapacity(QStringLiteral("big.txt")));
+            continue;
+        }
+        try {
+            LoadCodeText(QStringLiteral("big.txt"));
+            ADD_FAILURE() << "a file of " << size << " bytes was loaded";
+        } catch (const platform::EFileError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Cannot load file \"big.txt\". It is too large: the code box "
+                                                  "holds at most 16 MB, and the file has 16.0 MB."));
+        }
+    }
 }

@@ -191,6 +191,30 @@ TEST_F(AddDlgTest, ACofferNameTheIndexCannotCarryTakesNoItem)
     EXPECT_FALSE(dir.exists(QStringLiteral("coffers/a~~b/Quick sort.cci")));
 }
 
+// A coffer listed by hand as ".." would put the new item's file beside the index files.
+TEST_F(AddDlgTest, ACofferNameThatClimbsOutOfTheCoffersTakesNoItem)
+{
+    WriteCoffer();
+    dir.write(QStringLiteral("coffers.lst"), "..\r\n");
+    dir.write(QStringLiteral("...cdb"), "");
+    Start();
+    ASSERT_EQ(frm->ActiveCoffer(), QStringLiteral(".."));
+    RunAdd([&](TAddDlg* dlg) {
+        Fill(dlg);
+        try {
+            dlg->Button1Click();
+            ADD_FAILURE() << "the add went through";
+        } catch (const platform::EFileError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("leads outside the folder \"coffers\"")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(dlg->result(), 0);
+    });
+    EXPECT_FALSE(dir.exists(QStringLiteral("Quick sort.cci")));
+    EXPECT_EQ(dir.read(QStringLiteral("...cdb")), QByteArray());
+    EXPECT_TRUE(Entries().isEmpty());
+}
+
 TEST_F(AddDlgTest, LeadingBlankAndALoneLineBreakAreContent)
 {
     WriteCoffer();

@@ -4,6 +4,10 @@
 #include "SystemTreeView.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -155,6 +159,36 @@ TEST_F(AddFromFileTest, APipeIsRefusedWithoutWaitingOnIt)
                   QStringLiteral("pipe.txt is not a regular file and cannot be processed by Snippary."));
         EXPECT_EQ(messages.last().caption, QStringLiteral("Cannot Process"));
     }
+}
+
+TEST_F(AddFromFileTest, AFileLargerThanTheCodeBoxIsRefusedAtOnceInTheExceptionBox)
+{
+    WriteCoffer();
+    // Text where the binary probe looks, then a hole up to 300 MB that is never read.
+    dir.write(QStringLiteral("src/huge.txt"), QByteArray(8192, 'a'));
+    ASSERT_EQ(::truncate(QFile::encodeName(dir.file(QStringLiteral("src/huge.txt"))).constData(), 300 << 20), 0);
+    Start();
+    for (int source = 0; source < 2; ++source) {
+        SCOPED_TRACE(source == 0 ? "open dialog" : "file browser");
+        FileDialogScript files;
+        if (source == 0)
+            files.answer(dir.file(QStringLiteral("src/huge.txt")));
+        else
+            frm->FileBrowser->SetSelection(dir.file(QStringLiteral("src/huge.txt")));
+        MessageScript messages;
+        messages.answer(platform::mbOK);
+        // As the commands run, so the exception reaches the box; no add dialog is scripted.
+        QMetaObject::invokeMethod(
+            frm.get(), [&] { source == 0 ? frm->AddFromFileClick() : frm->FileBrowserDblClick(); },
+            Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().icon, platform::MsgIcon::Error);
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("huge.txt")));
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("at most 16 MB, and the file has 300.0 MB")))
+            << messages.last().text.toStdString();
+    }
+    EXPECT_EQ(Entries().size(), 1);
 }
 
 TEST_F(AddFromFileTest, ADoubleClickInTheBrowserOpensTheDialog)

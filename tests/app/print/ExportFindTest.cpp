@@ -57,6 +57,18 @@ INSTANTIATE_TEST_SUITE_P(Export, ExportBytes,
                                          ExportCase{"Unicode", QStringLiteral("caf\u00e9 \u20ac"), "caf\xc3\xa9 \xe2\x82\xac"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An item file keeps the mark it had; an export holds the editor's text and nothing else.
+TEST_F(PrintFixture, ExportOverAFileWithAByteOrderMarkWritesTheTextAlone)
+{
+    OpenItem("saved\r\n");
+    frm->SourceFile->setPlainText(QStringLiteral("caf\u00e9\n"));
+    dir.write("out.txt", "\xEF\xBB\xBFold text\r\n");
+    FileDialogScript files;
+    files.answer(dir.file("out.txt"));
+    frm->ExportMenuClick();
+    EXPECT_EQ(dir.read("out.txt"), "caf\xc3\xa9\r\n");
+}
+
 TEST_F(PrintFixture, CancelledExportWritesNothing)
 {
     OpenItem("text");
