@@ -8,6 +8,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "DragDrop.h"
+#include "ItemListModel.h"
 
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -62,7 +63,12 @@ void TMainFrm::ConnectItemHandlers()
     platform::ConnectClick(RearangePopup, this, &TMainFrm::RearangePopupClick);
     RenameIt->installEventFilter(new RenameKeys(this, RenameIt));
     ListView1->OnClick = [this] { ListView1Click(); };
-    ListView1->OnKeyPress = [this](QChar key) { ListView1KeyPress(key); };
+    ListView1->OnKeyPress = [this](QChar& key) {
+        ListView1KeyPress(key);
+        // A full stop deletes; it never goes on to pick an entry by its first letter.
+        if (key == QLatin1Char('.'))
+            key = QChar();
+    };
     ListView1->OnDragOver = [this](QObject* source, int x, int y, bool& accept) {
         ListView1DragOver(source, x, y, accept);
     };
@@ -82,10 +88,12 @@ void TMainFrm::DeleteCIClick()
 
 void TMainFrm::ListView1KeyPress(QChar key)
 {
-    QTreeWidgetItem* entry = SelectedEntry();
+    platform::TListItem entry = SelectedEntry();
     if (!entry || key != QLatin1Char('.'))
         return;
-    delete entry;
+    entry->Delete();
+    // As after a drop: the entry Qt selects in the deleted one's place is not the next to go.
+    ListView1->selectionModel()->clear();
     SaveCofferIndex();
 }
 
@@ -93,7 +101,7 @@ void TMainFrm::ListView1KeyPress(QChar key)
 
 void TMainFrm::RenameCIClick()
 {
-    QTreeWidgetItem* entry = SelectedEntry();
+    platform::TListItem entry = SelectedEntry();
     if (!entry)
         return;
     // The limit is on typing: a longer title from the add dialog is shown whole, never cut.
@@ -106,7 +114,7 @@ void TMainFrm::RenameCIClick()
 
 void TMainFrm::DoRenameClick()
 {
-    QTreeWidgetItem* entry = SelectedEntry();
+    platform::TListItem entry = SelectedEntry();
     if (!entry) {
         // The list was reloaded or cleared meanwhile: there is nothing left to rename.
         SpeedButton4Click();
@@ -133,8 +141,8 @@ void TMainFrm::DoRenameClick()
     }
     // Every entry is compared, the selected one included.
     bool taken = false;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-        taken = taken || SameName(ListView1->topLevelItem(i)->text(kTitle), title);
+    for (int i = 0; i < ItemList->Count(); ++i)
+        taken = taken || SameName(ItemList->Field(i, kTitle), title);
     if (taken) {
         platform::MessageDlg(this,
                              QStringLiteral("An item in the coffer already exists with the name \"%1\".").arg(title),
@@ -203,14 +211,11 @@ void TMainFrm::FormDragOver(QObject* /*source*/, int /*x*/, int y, bool& accept)
 
 void TMainFrm::ListView1DragDrop(QObject* /*source*/, int x, int y)
 {
-    QTreeWidgetItem* target = ListView1->EntryAt(x, y);
-    QTreeWidgetItem* selected = SelectedEntry();
-    if (target && selected) {
-        // The copy goes in at the target's place, so the moved entry lands directly before it.
-        QTreeWidgetItem* moved = selected->clone();
-        ListView1->insertTopLevelItem(ListView1->indexOfTopLevelItem(target), moved);
-        delete selected;
-    }
+    const platform::TListItem target = ListView1->EntryAt(x, y);
+    const platform::TListItem selected = SelectedEntry();
+    // The moved entry lands directly before the target; onto itself it stays where it is.
+    if (target && selected)
+        ItemList->moveRows({}, selected.Index(), 1, {}, target.Index());
     ListView1->selectionModel()->clear();
     SaveCofferIndex();
 }
