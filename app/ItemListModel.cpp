@@ -132,9 +132,10 @@ bool ItemListModel::setData(const QModelIndex& index, const QVariant& value, int
         r.line = std::move(line);
     } else {
         if (!r.fields) {
-            r.fields = std::make_unique<QStringList>();
+            auto fields = std::make_unique<QStringList>();
             for (int f = 0; f < kIndexFieldCount; ++f)
-                r.fields->append(Field(index.row(), f));
+                fields->append(Field(index.row(), f));
+            r.fields = std::move(fields);
         }
         (*r.fields)[field] = text;
         r.line.clear();

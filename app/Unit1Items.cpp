@@ -10,6 +10,7 @@
 #include "DragDrop.h"
 #include "ItemListModel.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
 
@@ -62,6 +63,10 @@ void TMainFrm::ConnectItemHandlers()
     platform::ConnectClick(RearangeBtn, this, &TMainFrm::RearangeBtnClick);
     platform::ConnectClick(RearangePopup, this, &TMainFrm::RearangePopupClick);
     RenameIt->installEventFilter(new RenameKeys(this, RenameIt));
+    // A longer old title shows whole; typing may shorten it but never lengthen it past the limit.
+    connect(RenameIt, &QLineEdit::textEdited, this, [this](const QString& text) {
+        RenameIt->setMaxLength(std::max<int>(kRenameLength, int(text.size())));
+    });
     ListView1->OnClick = [this] { ListView1Click(); };
     ListView1->OnKeyPress = [this](QChar& key) {
         ListView1KeyPress(key);
@@ -164,10 +169,14 @@ void TMainFrm::RenameItKeyDown(int key)
 
 void TMainFrm::SpeedButton4Click()
 {
+    // Hiding the bar would hand its focus on to the next control, the coffer selector.
+    const bool hadFocus = RenameWin->isAncestorOf(QApplication::focusWidget());
     RenameIt->clear();
     RenameIt->setMaxLength(kRenameLength);
     RenameWin->hide();
     ListView1->setEnabled(true);
+    if (hadFocus)
+        ListView1->setFocus();
 }
 
 // --- Rearranging ---
