@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Docks.h"
+#include "ItemListModel.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -54,7 +55,9 @@ TMainFrm::TMainFrm(QWidget* owner) : QMainWindow(owner)
     Tools->SetCurrentDock(DockTop);
     Menu->SetCurrentDock(DockTop);
 
-    for (int c = 1; c < ListView1->columnCount(); ++c)
+    ItemList = new ItemListModel(ListView1);
+    ListView1->setModel(ItemList);
+    for (int c = 1; c < ItemList->columnCount(); ++c)
         ListView1->hideColumn(c);
     StatusBar->AddPanel(90, QStringLiteral(" Snippary"));
     StatusBar->AddPanel(300, QStringLiteral(" Ready."));

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTimer>
 
+class ItemListModel;
 class QPlainTextEdit;
 
 namespace platform {
@@ -41,8 +42,8 @@ public:
     void SaveCofferIndex();
     // The active coffer's index file name: ChangeCoffer's text + ".cdb".
     QString CofferIndexPath() const;
-    // The list's selected entry, or nullptr.
-    QTreeWidgetItem* SelectedEntry() const;
+    // The list's selected entry, or a null entry.
+    platform::TListItem SelectedEntry() const;
 
     // --- Operations the dialogs call (Unit1Operations.cpp) ---
     // Dialogs change the main window only through these; they never write its controls.
@@ -159,6 +160,8 @@ public:
     platform::TTBDock* DockLeft = nullptr;
     platform::TTBDock* DockRight = nullptr;
     platform::TFindDialog* Find = nullptr;
+    // The entries ListView1 shows: the lines of csData, read in place.
+    ItemListModel* ItemList = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Controls.h"
+#include "ItemListModel.h"
 #include "Dialogs.h"
 #include "Docks.h"
 #include "StatusBar.h"
@@ -94,7 +95,7 @@ void TMainFrm::ConnectEditorHandlers()
 
 void TMainFrm::ListView1DblClick()
 {
-    QTreeWidgetItem* entry = SelectedEntry();
+    const platform::TListItem entry = SelectedEntry();
     if (RearrangeMode || !entry)
         return;
     const QString title = entry->text(kTitle);
@@ -130,7 +131,7 @@ void TMainFrm::ListView1DblClick()
     CodeLang->setEditText(language);
     Dated->setText(ShownDate(entry->text(kDate)));
     PageControl1->setCurrentWidget(TabSheet2);
-    OpenItemIndex = ListView1->indexOfTopLevelItem(entry);
+    OpenItemIndex = entry.Index();
 }
 
 void TMainFrm::ListView1KeyDown(int key)
@@ -161,17 +162,18 @@ void TMainFrm::SaveMenuClick()
 
     // The language goes only to the open item's own entry; the remembered position may name
     // another entry (or none) after deletes, moves and coffer switches.
-    QTreeWidgetItem* entry = nullptr;
-    if (QTreeWidgetItem* atIndex = ListView1->topLevelItem(OpenItemIndex); atIndex && atIndex->text(kItemPath) == path)
-        entry = atIndex;
-    for (int i = 0; !entry && i < ListView1->topLevelItemCount(); ++i) {
-        if (ListView1->topLevelItem(i)->text(kItemPath) == path)
-            entry = ListView1->topLevelItem(i);
+    const int count = ItemList->Count();
+    int entry = OpenItemIndex >= 0 && OpenItemIndex < count && ItemList->Field(OpenItemIndex, kItemPath) == path
+                    ? OpenItemIndex
+                    : -1;
+    for (int i = 0; entry < 0 && i < count; ++i) {
+        if (ItemList->Field(i, kItemPath) == path)
+            entry = i;
     }
     // An empty field would merge with its neighbour when the line is read back; the entry keeps
     // the language it had.
-    if (entry && !language.isEmpty())
-        entry->setText(kLanguage, language);
+    if (entry >= 0 && !language.isEmpty())
+        ItemList->setData(ItemList->index(entry, kLanguage), language);
 }
 
 void TMainFrm::SaveBtnClick()
@@ -253,7 +255,7 @@ void TMainFrm::ApplicationEvents1Idle()
     RemCoffer->setEnabled(anyCoffer);
     SpeedButton2->setEnabled(anyCoffer);
 
-    const int entries = ListView1->topLevelItemCount();
+    const int entries = ItemList->Count();
     SetEnabled({Rearange, RearangeBtn, RearangePopup}, entries >= 2);
 
     const int editorTab = PageControl1->indexOf(TabSheet2);

@@ -8,7 +8,9 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "DragDrop.h"
+#include "ItemListModel.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
 
@@ -61,8 +63,17 @@ void TMainFrm::ConnectItemHandlers()
     platform::ConnectClick(RearangeBtn, this, &TMainFrm::RearangeBtnClick);
     platform::ConnectClick(RearangePopup, this, &TMainFrm::RearangePopupClick);
     RenameIt->installEventFilter(new RenameKeys(this, RenameIt));
+    // A longer old title shows whole; typing may shorten it but never lengthen it past the limit.
+    connect(RenameIt, &QLineEdit::textEdited, this, [this](const QString& text) {
+        RenameIt->setMaxLength(std::max<int>(kRenameLength, int(text.size())));
+    });
     ListView1->OnClick = [this] { ListView1Click(); };
-    ListView1->OnKeyPress = [this](QChar key) { ListView1KeyPress(key); };
+    ListView1->OnKeyPress = [this](QChar& key) {
+        ListView1KeyPress(key);
+        // A full stop deletes; it never goes on to pick an entry by its first letter.
+        if (key == QLatin1Char('.'))
+            key = QChar();
+    };
     ListView1->OnDragOver = [this](QObject* source, int x, int y, bool& accept) {
         ListView1DragOver(source, x, y, accept);
     };
@@ -82,10 +93,12 @@ void TMainFrm::DeleteCIClick()
 
 void TMainFrm::ListView1KeyPress(QChar key)
 {
-    QTreeWidgetItem* entry = SelectedEntry();
+    platform::TListItem entry = SelectedEntry();
     if (!entry || key != QLatin1Char('.'))
         return;
-    delete entry;
+    entry->Delete();
+    // As after a drop: the entry Qt selects in the deleted one's place is not the next to go.
+    ListView1->selectionModel()->clear();
     SaveCofferIndex();
 }
 
@@ -93,7 +106,7 @@ void TMainFrm::ListView1KeyPress(QChar key)
 
 void TMainFrm::RenameCIClick()
 {
-    QTreeWidgetItem* entry = SelectedEntry();
+    platform::TListItem entry = SelectedEntry();
     if (!entry)
         return;
     // The limit is on typing: a longer title from the add dialog is shown whole, never cut.
@@ -106,7 +119,7 @@ void TMainFrm::RenameCIClick()
 
 void TMainFrm::DoRenameClick()
 {
-    QTreeWidgetItem* entry = SelectedEntry();
+    platform::TListItem entry = SelectedEntry();
     if (!entry) {
         // The list was reloaded or cleared meanwhile: there is nothing left to rename.
         SpeedButton4Click();
@@ -133,8 +146,8 @@ void TMainFrm::DoRenameClick()
     }
     // Every entry is compared, the selected one included.
     bool taken = false;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-        taken = taken || SameName(ListView1->topLevelItem(i)->text(kTitle), title);
+    for (int i = 0; i < ItemList->Count(); ++i)
+        taken = taken || SameName(ItemList->Field(i, kTitle), title);
     if (taken) {
         platform::MessageDlg(this,
                              QStringLiteral("An item in the coffer already exists with the name \"%1\".").arg(title),
@@ -156,10 +169,14 @@ void TMainFrm::RenameItKeyDown(int key)
 
 void TMainFrm::SpeedButton4Click()
 {
+    // Hiding the bar would hand its focus on to the next control, the coffer selector.
+    const bool hadFocus = RenameWin->isAncestorOf(QApplication::focusWidget());
     RenameIt->clear();
     RenameIt->setMaxLength(kRenameLength);
     RenameWin->hide();
     ListView1->setEnabled(true);
+    if (hadFocus)
+        ListView1->setFocus();
 }
 
 // --- Rearranging ---
@@ -203,14 +220,11 @@ void TMainFrm::FormDragOver(QObject* /*source*/, int /*x*/, int y, bool& accept)
 
 void TMainFrm::ListView1DragDrop(QObject* /*source*/, int x, int y)
 {
-    QTreeWidgetItem* target = ListView1->EntryAt(x, y);
-    QTreeWidgetItem* selected = SelectedEntry();
-    if (target && selected) {
-        // The copy goes in at the target's place, so the moved entry lands directly before it.
-        QTreeWidgetItem* moved = selected->clone();
-        ListView1->insertTopLevelItem(ListView1->indexOfTopLevelItem(target), moved);
-        delete selected;
-    }
+    const platform::TListItem target = ListView1->EntryAt(x, y);
+    const platform::TListItem selected = SelectedEntry();
+    // The moved entry lands directly before the target; onto itself it stays where it is.
+    if (target && selected)
+        ItemList->moveRows({}, selected.Index(), 1, {}, target.Index());
     ListView1->selectionModel()->clear();
     SaveCofferIndex();
 }

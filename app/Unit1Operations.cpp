@@ -2,6 +2,8 @@
 #include "CofferData.h"
 #include "Unit1.h"
 
+#include "ItemListModel.h"
+
 #include <QSignalBlocker>
 
 QStringList TMainFrm::CofferNames() const
@@ -41,7 +43,7 @@ void TMainFrm::AddCoffer(const QString& name)
 
 void TMainFrm::ShowNoItem()
 {
-    ListView1->clear();
+    ItemList->Clear();
     TitleLabel->setText(QStringLiteral(" Snippary"));
     AuthorLabel->clear();
     Dated->clear();
@@ -54,10 +56,10 @@ void TMainFrm::ShowNoItem()
 QStringList TMainFrm::EntryFields(int field) const
 {
     QStringList texts;
-    const int count = ListView1->topLevelItemCount();
+    const int count = ItemList->Count();
     texts.reserve(count);
     for (int i = 0; i < count; ++i)
-        texts << ListView1->topLevelItem(i)->text(field);
+        texts << ItemList->Field(i, field);
     return texts;
 }
 

@@ -119,7 +119,7 @@ void BM_FormClose100k(benchmark::State& state)
     frm->show();
     QCoreApplication::processEvents();
     // One entry in the middle is renamed before every close, so the index really must be written.
-    QTreeWidgetItem* renamed = frm->ListView1->topLevelItem(frm->ListView1->topLevelItemCount() / 2);
+    platform::TListItem renamed = frm->ListView1->topLevelItem(frm->ListView1->topLevelItemCount() / 2);
     const QString title = renamed->text(0);
     bool odd = false;
     for (auto _ : state) {

@@ -86,7 +86,7 @@ std::unique_ptr<QPlainTextEdit> BareEditor(const TMainFrm& like)
 void OpenEntry(TMainFrm* frm, int row)
 {
     frm->ListView1->clearSelection();
-    frm->ListView1->topLevelItem(row)->setSelected(true);
+    frm->ListView1->setCurrentItem(frm->ListView1->topLevelItem(row));
     frm->ListView1DblClick();
     Settle(frm);
 }

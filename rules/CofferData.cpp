@@ -19,6 +19,19 @@ QString pathKey(const QString& path)
 void SplitFields(const QString& text, const QString& delimiters, QStringList& pieces)
 {
     const qsizetype n = text.size();
+    if (delimiters.size() == 1) {
+        // The index's one separator: a plain search, not a test of every character against a set.
+        const QChar delimiter = delimiters.front();
+        for (qsizetype start = 0; start < n;) {
+            qsizetype end = text.indexOf(delimiter, start);
+            if (end < 0)
+                end = n;
+            if (end > start)
+                pieces.append(text.mid(start, end - start));
+            start = end + 1;
+        }
+        return;
+    }
     const auto isDelimiter = [&](qsizetype i) { return delimiters.contains(text.at(i)); };
     qsizetype start = 0;
     while (start < n && isDelimiter(start))

@@ -64,11 +64,7 @@ QTextBlockFormat Marked(QTextBlockFormat format, bool soft)
 
 TCodeMemo::TCodeMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
-    connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        m_cache.valid = false;
-        m_cache.text = QString();
-        m_cache.softStarts.clear();
-    });
+    connect(document(), &QTextDocument::contentsChange, this, &TCodeMemo::FollowEdit);
 }
 
 bool TCodeMemo::FollowsSoftBreak(const QTextBlock& block)
@@ -81,6 +77,12 @@ void TCodeMemo::SetText(const QString& text)
     if (!HasLongLine(text)) {
         m_mayHaveSoftBreaks = false;
         setPlainText(text);
+        // The text set is the text held, unless Qt took a character of it for a line break: the
+        // first Find or Save after an open need not fetch it back.
+        if (!text.contains(u'\r') && !text.contains(QChar::ParagraphSeparator)) {
+            m_cache.text = text;
+            m_cache.valid = true;
+        }
         return;
     }
     m_mayHaveSoftBreaks = true;
@@ -140,6 +142,34 @@ QString TCodeMemo::Joined(const QString& raw, int from, int to, std::vector<qsiz
     }
     out += QStringView(raw).mid(copied - from, to - copied);
     return out;
+}
+
+void TCodeMemo::FollowEdit(int position, int removed, int added)
+{
+    // A small edit is made to the kept text as well, so a Find after typing into a large item
+    // searches at once; anything else, or anything that does not add up, fetches it again.
+    constexpr int kSmallEdit = 4096;
+    const auto forget = [this] {
+        m_cache.valid = false;
+        m_cache.text = QString();
+        m_cache.softStarts.clear();
+    };
+    if (!m_cache.valid)
+        return;
+    const int held = document()->characterCount() - 1;
+    if (m_mayHaveSoftBreaks || removed + added > kSmallEdit || position < 0 || position + added > held
+        || position + removed > m_cache.text.size()) {
+        forget();
+        return;
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+    QString piece = cursor.selectedText();
+    piece.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    m_cache.text.replace(position, removed, piece);
+    if (m_cache.text.size() != held)
+        forget();
 }
 
 const QString& TCodeMemo::Text() const

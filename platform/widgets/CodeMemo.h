@@ -38,6 +38,7 @@ protected:
 private:
     // Inserts plain text at the cursor: every line break a hard one, long lines cut into pieces.
     void InsertText(QTextCursor& cursor, const QString& text);
+    void FollowEdit(int position, int removed, int added);
     QString Joined(const QString& raw, int from, int to, std::vector<qsizetype>* softStarts) const;
     int DocumentPosition(qsizetype textPos, bool end) const;
     void ClearSoftBreaks(int from, int to);

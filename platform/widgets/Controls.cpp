@@ -40,8 +40,10 @@ int VirtualKeyOf(const QKeyEvent* event)
     return 0;
 }
 
-TListView::TListView(QWidget* parent) : QTreeWidget(parent)
+TListView::TListView(QWidget* parent) : QTreeView(parent)
 {
+    // Every row is one line of the same font and picture: the view need not measure 100,000 rows.
+    setUniformRowHeights(true);
     SetDragEvents(
         this,
         [this](QObject* source, int x, int y, bool& accept) {
@@ -56,12 +58,68 @@ TListView::TListView(QWidget* parent) : QTreeWidget(parent)
         });
 }
 
-QTreeWidgetItem* TListView::EntryAt(int x, int y) const
+TListItem TListView::EntryAt(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= viewport()->width() || y >= viewport()->height())
-        return nullptr;
+        return {};
     // Whole rows are entries: a point right of the last column still names its row.
-    return itemAt(columnViewportPosition(0), y);
+    const QModelIndex at = indexAt(QPoint(columnViewportPosition(0), y));
+    return at.isValid() ? TListItem(model(), at.row()) : TListItem();
+}
+
+int TListView::topLevelItemCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+TListItem TListView::topLevelItem(int row) const
+{
+    return TListItem(model(), row);
+}
+
+TListItem TListView::SelectedItem() const
+{
+    if (!selectionModel())
+        return {};
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? TListItem() : TListItem(model(), rows.first().row());
+}
+
+TListItem TListView::currentItem() const
+{
+    return TListItem(model(), currentIndex().isValid() ? currentIndex().row() : -1);
+}
+
+void TListView::setCurrentItem(const TListItem& entry)
+{
+    if (!selectionModel())
+        return;
+    const QModelIndex at = entry ? model()->index(entry.Index(), 0) : QModelIndex();
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QRect TListView::visualItemRect(const TListItem& entry) const
+{
+    if (!entry)
+        return {};
+    // The other columns are hidden: the caption's cell is the whole entry.
+    return visualRect(model()->index(entry.Index(), 0));
+}
+
+TListItem TListView::AddEntry(const QStringList& texts)
+{
+    const int row = topLevelItemCount();
+    if (!model() || !model()->insertRows(row, 1))
+        return {};
+    for (int c = 0; c < texts.size() && c < model()->columnCount(); ++c)
+        model()->setData(model()->index(row, c), texts.at(c));
+    return TListItem(model(), row);
+}
+
+void TListView::clear()
+{
+    if (model() && topLevelItemCount() > 0)
+        model()->removeRows(0, topLevelItemCount());
 }
 
 void TListView::ScrollLine(bool down)
@@ -72,7 +130,7 @@ void TListView::ScrollLine(bool down)
 
 void TListView::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     // The entry under the pointer is selected before the click is reported.
     if (event->button() == Qt::LeftButton && OnClick)
         RunGuarded(OnClick);
@@ -80,7 +138,7 @@ void TListView::mouseReleaseEvent(QMouseEvent* event)
 
 void TListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && OnDblClick)
         RunGuarded(OnDblClick);
 }
@@ -91,14 +149,18 @@ void TListView::keyPressEvent(QKeyEvent* event)
         if (const int vk = VirtualKeyOf(event))
             RunGuarded([&] { OnKeyDown(vk); });
     }
-    if (OnKeyPress && !event->text().isEmpty() && event->text().at(0).isPrint())
-        RunGuarded([&] { OnKeyPress(event->text().at(0)); });
-    QTreeWidget::keyPressEvent(event);
+    if (OnKeyPress && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        QChar key = event->text().at(0);
+        RunGuarded([&] { OnKeyPress(key); });
+        if (key.isNull())
+            return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void TListView::resizeEvent(QResizeEvent* event)
 {
-    QTreeWidget::resizeEvent(event);
+    QTreeView::resizeEvent(event);
     if (OnResize)
         RunGuarded(OnResize);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Controls with the events the forms are written against: a list view that reports clicks,
 // double-clicks, keys (as virtual-key codes) and resizes, and a label that reports clicks.
+#include "ListItem.h"
+
 #include <QLabel>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 
 class QAction;
@@ -27,7 +29,9 @@ enum VirtualKey : int { VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27,
 // The virtual-key code of a key event (letters and digits as their upper-case character code).
 int VirtualKeyOf(const QKeyEvent* event);
 
-class TListView : public QTreeWidget {
+// A list of entries over a model: the entry's caption in column 0, its sub-items in the columns
+// after it. The entry names follow the item widgets' (topLevelItem ...) so the forms read as before.
+class TListView : public QTreeView {
     Q_OBJECT
 public:
     explicit TListView(QWidget* parent = nullptr);
@@ -35,16 +39,32 @@ public:
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
     std::function<void(int key)> OnKeyDown;
-    std::function<void(QChar key)> OnKeyPress;
+    // A handler that sets the key to a null character keeps it from the list (no type-ahead).
+    std::function<void(QChar& key)> OnKeyPress;
     std::function<void()> OnResize;
 
     // Drag and drop (platform/DragDrop.h): positions in the list's client (viewport) coordinates.
     std::function<void(QObject* source, int x, int y, bool& accept)> OnDragOver;
     std::function<void(QObject* source, int x, int y)> OnDragDrop;
-    // The entry in the row at a client position, or nullptr (also beside the last column).
-    QTreeWidgetItem* EntryAt(int x, int y) const;
+    // The entry in the row at a client position, or a null entry (also beside the last column).
+    TListItem EntryAt(int x, int y) const;
     // Scrolls by one line, as the scroll bar's arrows do.
     void ScrollLine(bool down);
+
+    int topLevelItemCount() const;
+    // The entry at a position, or a null entry past the end.
+    TListItem topLevelItem(int row) const;
+    int indexOfTopLevelItem(const TListItem& entry) const { return entry.Index(); }
+    // The selected entry (the list selects one at most), or a null entry.
+    TListItem SelectedItem() const;
+    TListItem currentItem() const;
+    // Makes the entry current and the only one selected.
+    void setCurrentItem(const TListItem& entry);
+    QRect visualItemRect(const TListItem& entry) const;
+    // An entry with these texts (caption first) appended at the end.
+    TListItem AddEntry(const QStringList& texts);
+    // Every entry removed.
+    void clear();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -1,41 +1,40 @@
 #include "ListItem.h"
 
+#include <QAbstractItemModel>
+
 namespace platform {
 
-TListItem::TListItem() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
-
-bool TListItem::isText(int column, int role)
+TListItem::TListItem(const QAbstractItemModel* model, int row)
+    : m_row(model && row >= 0 && row < model->rowCount() ? model->index(row, 0) : QModelIndex())
 {
-    return column >= 0 && column <= kSubItems && (role == Qt::DisplayRole || role == Qt::EditRole);
 }
 
-bool TListItem::isSubItem(int column, int role)
+bool TListItem::operator==(const TListItem& other) const
 {
-    return column >= 1 && isText(column, role);
+    return m_row == other.m_row;
 }
 
-QVariant TListItem::data(int column, int role) const
+QString TListItem::text(int column) const
 {
-    if (isSubItem(column, role))
-        return m_subItems[column - 1];
-    return QTreeWidgetItem::data(column, role);
+    if (!m_row.isValid())
+        return QString();
+    return m_row.model()->index(m_row.row(), column).data().toString();
 }
 
-void TListItem::setData(int column, int role, const QVariant& value)
+void TListItem::setText(int column, const QString& text)
 {
-    if (isText(column, role))
-        m_line = QString();
-    // Sub-item columns are never shown, so no view needs telling.
-    if (isSubItem(column, role)) {
-        m_subItems[column - 1] = value.toString();
+    if (!m_row.isValid())
         return;
-    }
-    QTreeWidgetItem::setData(column, role, value);
+    auto* model = const_cast<QAbstractItemModel*>(m_row.model());
+    model->setData(model->index(m_row.row(), column), text);
 }
 
-QTreeWidgetItem* TListItem::clone() const
+void TListItem::Delete()
 {
-    return new TListItem(*this);
+    if (!m_row.isValid())
+        return;
+    const QPersistentModelIndex row = m_row;
+    const_cast<QAbstractItemModel*>(row.model())->removeRows(row.row(), 1);
 }
 
 } // namespace platform

@@ -1,32 +1,36 @@
 #pragma once
-// A list-view entry with a caption and sub-items. The sub-items live in hidden columns, so they are
-// kept as plain strings rather than as per-column item data: a coffer of 100,000 entries then
-// costs about a third less memory.
-#include <QTreeWidgetItem>
+// One entry of a list view (Controls.h), as the forms reach it: a row of the view's model with a
+// caption (column 0) and sub-items (the hidden columns after it). A handle, not a copy: it follows
+// its row through moves and becomes null when the row is removed or the model is reset.
+#include <QPersistentModelIndex>
+#include <QString>
+#include <cstddef>
+
+class QAbstractItemModel;
 
 namespace platform {
 
-class TListItem : public QTreeWidgetItem {
+class TListItem {
 public:
-    static constexpr int kSubItems = 4;
+    TListItem() = default;
+    TListItem(const QAbstractItemModel* model, int row);
 
-    TListItem();
+    explicit operator bool() const { return m_row.isValid(); }
+    bool operator==(std::nullptr_t) const { return !m_row.isValid(); }
+    bool operator==(const TListItem& other) const;
+    // Pointer-style access, so an entry reads as the item it replaces: entry->text(0).
+    TListItem* operator->() { return this; }
+    const TListItem* operator->() const { return this; }
 
-    QVariant data(int column, int role) const override;
-    void setData(int column, int role, const QVariant& value) override;
-    QTreeWidgetItem* clone() const override;
-    // Sub-item 1..kSubItems without a QVariant on the way: the index rebuild reads every one.
-    const QString& SubItem(int column) const { return m_subItems[column - 1]; }
-    // A line its owner built from the caption and sub-items, kept until one of them changes (null
-    // then): a rebuild of 100,000 lines need not read again what nobody touched.
-    const QString& Line() const { return m_line; }
-    void SetLine(const QString& line) { m_line = line; }
+    // The row's position in the list, -1 for a null entry.
+    int Index() const { return m_row.isValid() ? m_row.row() : -1; }
+    QString text(int column) const;
+    void setText(int column, const QString& text);
+    // Removes the row from its list.
+    void Delete();
 
 private:
-    static bool isSubItem(int column, int role);
-    static bool isText(int column, int role);
-    QString m_subItems[kSubItems];
-    QString m_line;
+    QPersistentModelIndex m_row;
 };
 
 } // namespace platform

@@ -47,23 +47,23 @@ TEST_F(CofferIndex, SavesEveryChangeMadeSinceTheLastSave)
     const QByteArray index = "A~a~C~1/1/01~pa\r\nB~~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n";
     struct Case {
         const char* name;
-        std::function<void(QTreeWidget*)> change;
+        std::function<void(platform::TListView*)> change;
         QByteArray written;
     };
     const std::vector<Case> cases = {
-        {"nothing", [](QTreeWidget*) {}, "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
-        {"title", [](QTreeWidget* list) { list->topLevelItem(2)->setText(kTitle, "New"); },
+        {"nothing", [](platform::TListView*) {}, "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
+        {"title", [](platform::TListView* list) { list->topLevelItem(2)->setText(kTitle, "New"); },
          "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nNew~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
-        {"sub-item", [](QTreeWidget* list) { list->topLevelItem(0)->setText(kLanguage, "Pascal"); },
+        {"sub-item", [](platform::TListView* list) { list->topLevelItem(0)->setText(kLanguage, "Pascal"); },
          "A~a~Pascal~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
         {"through the model",
-         [](QTreeWidget* list) { list->model()->setData(list->model()->index(3, kTitle), "Edited"); },
+         [](platform::TListView* list) { list->model()->setData(list->model()->index(3, kTitle), "Edited"); },
          "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nEdited~d~C~1/1/01~pd\r\n"},
-        {"moved", [](QTreeWidget* list) { list->insertTopLevelItem(0, list->takeTopLevelItem(3)); },
+        {"moved", [](platform::TListView* list) { list->model()->moveRows({}, 3, 1, {}, 0); },
          "D~d~C~1/1/01~pd\r\nA~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\n"},
-        {"removed", [](QTreeWidget* list) { delete list->topLevelItem(1); },
+        {"removed", [](platform::TListView* list) { list->topLevelItem(1)->Delete(); },
          "A~a~C~1/1/01~pa\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
-        {"an icon only", [](QTreeWidget* list) { list->topLevelItem(0)->setIcon(kTitle, QIcon()); },
+        {"an icon only", [](platform::TListView* list) { list->model()->setData(list->model()->index(0, kTitle), QIcon(), Qt::DecorationRole); },
          "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
     };
     for (const Case& c : cases) {
@@ -75,7 +75,7 @@ TEST_F(CofferIndex, SavesEveryChangeMadeSinceTheLastSave)
         frm->SaveCofferIndex();
         EXPECT_EQ(dir.read("Tools.cdb"), c.written) << c.name;
         // And again after a second change of the same entry.
-        if (QTreeWidgetItem* first = frm->ListView1->topLevelItem(0)) {
+        if (platform::TListItem first = frm->ListView1->topLevelItem(0)) {
             first->setText(kAuthor, "again");
             frm->SaveCofferIndex();
             EXPECT_TRUE(dir.read("Tools.cdb").split('\r').first().contains("~again~")) << c.name;

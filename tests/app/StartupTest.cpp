@@ -219,7 +219,7 @@ TEST_F(Startup, FailedWriteAtShutDownAbandonsTheClose)
         const QByteArray old = local.read(c.file);
         local.makeReadOnly(c.file);
         Start();
-        delete frm->ListView1->topLevelItem(0); // a change the close would write
+        frm->ListView1->topLevelItem(0)->Delete(); // a change the close would write
         {
             MessageScript boxes;
             boxes.answer(platform::mbOK);

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -128,10 +129,9 @@ TEST(GuardedControls, AListsFailingKeyHandlerStillLeavesTheKeyToTheList)
     testsupport::MessageScript boxes;
     boxes.answer(mbOK);
     TListView list;
-    for (const char* text : {"a", "b", "c"})
-        new QTreeWidgetItem(&list, QStringList{QString::fromLatin1(text)});
+    list.setModel(new QStringListModel({"a", "b", "c"}, &list));
     list.setCurrentItem(list.topLevelItem(0));
-    list.OnKeyPress = [](QChar) { throw EFileError("Cannot write file \"Tools.cdb\""); };
+    list.OnKeyPress = [](QChar&) { throw EFileError("Cannot write file \"Tools.cdb\""); };
     // Typing a letter moves to the entry it starts.
     QKeyEvent key(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
     QCoreApplication::sendEvent(&list, &key);

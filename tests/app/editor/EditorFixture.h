@@ -36,7 +36,7 @@ protected:
     // Double-clicks the entry in the list, as the mouse would.
     void DoubleClick(int row) const
     {
-        QTreeWidget* list = frm->ListView1;
+        platform::TListView* list = frm->ListView1;
         const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
         QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);

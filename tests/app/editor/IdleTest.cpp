@@ -87,8 +87,8 @@ TEST_F(Idle, RulesFollowTheStateBothWays)
          {false, true, true, true, true, true, true, Page::Editor, " There are no active coffers."}},
         {"coffer again, one entry left", [&] {
              frm->ChangeCoffer->setCurrentIndex(0);
-             delete frm->ListView1->topLevelItem(2);
-             delete frm->ListView1->topLevelItem(1);
+             frm->ListView1->topLevelItem(2)->Delete();
+             frm->ListView1->topLevelItem(1)->Delete();
          },
          {true, true, true, true, true, false, true, Page::Editor, one}},
         {"browser page chosen by its tab", [&] { frm->TabPages->setCurrentWidget(frm->BrowserTab); },
@@ -104,11 +104,11 @@ TEST_F(Idle, RulesFollowTheStateBothWays)
         {"list emptied while the item stays open", [&] { frm->ListView1->clear(); },
          {false, true, true, true, true, false, false, Page::Welcome, none}},
         {"an entry again", [&] {
-             frm->ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{"T", "a", "C", "1/1/01", "p"}));
+             frm->ListView1->AddEntry(QStringList{"T", "a", "C", "1/1/01", "p"});
          },
          {false, true, true, true, true, false, true, Page::Welcome, " Active Coffer: Tools with 1 items."}},
         {"two entries", [&] {
-             frm->ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{"U", "a", "C", "1/1/01", "q"}));
+             frm->ListView1->AddEntry(QStringList{"U", "a", "C", "1/1/01", "q"});
          },
          {false, true, true, true, true, true, true, Page::Welcome, " Active Coffer: Tools with 2 items."}},
         {"no coffers", [&] { frm->ChangeCoffer->clear(); },
@@ -177,8 +177,8 @@ TEST_F(Idle, RearrangeModeOutlivesItsDisabledCommands)
     frm->Rearange->setCheckable(true);
     frm->Rearange->setChecked(true);
     RearrangeMode = true;
-    delete frm->ListView1->topLevelItem(0);
-    delete frm->ListView1->topLevelItem(0);
+    frm->ListView1->topLevelItem(0)->Delete();
+    frm->ListView1->topLevelItem(0)->Delete();
     frm->ApplicationEvents1Idle();
     EXPECT_FALSE(frm->Rearange->isEnabled());
     EXPECT_TRUE(frm->Rearange->isChecked());

@@ -252,12 +252,12 @@ TEST_F(Saving, LanguageGoesOnlyToTheOpenItemsEntry)
     Open(1);
     frm->CodeLang->setEditText("Ada");
     // Alpha deleted: the remembered position 1 now names Gamma, Beta moved to 0.
-    delete frm->ListView1->topLevelItem(0);
+    frm->ListView1->topLevelItem(0)->Delete();
     frm->SaveMenu->trigger();
     EXPECT_EQ(Entries(), (QStringList{"Beta~Bob~Ada~1/2/02~coffers\\Tools\\Beta.cci",
                                       "Gamma~Gil~Cobol~7/4/99~coffers\\Tools\\Gamma.cci"}));
     // Entry gone, position past the end: the file is written, no entry changes.
-    delete frm->ListView1->topLevelItem(0);
+    frm->ListView1->topLevelItem(0)->Delete();
     frm->SourceFile->setPlainText("x");
     frm->SaveMenu->trigger();
     EXPECT_EQ(Entries(), (QStringList{"Gamma~Gil~Cobol~7/4/99~coffers\\Tools\\Gamma.cci"}));

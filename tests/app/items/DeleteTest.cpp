@@ -54,6 +54,31 @@ TEST_F(Delete, TypedFullStopDeletesAtOnceOtherCharactersDoNot)
     EXPECT_EQ(Titles(), (QStringList{"A", "B", "D"}));
 }
 
+// Type-ahead or a slip of the finger: each delete leaves no entry selected, so only the first
+// full stop of a run deletes, and a title starting with one is not picked up by it either.
+TEST_F(Delete, OnlyTheFirstOfSeveralFullStopsDeletes)
+{
+    frm->ListView1->topLevelItem(3)->setText(0, ".D");
+    Select(1);
+    for (int i = 0; i < 3; ++i)
+        Key(frm->ListView1, Qt::Key_Period, ".");
+    EXPECT_EQ(Titles(), (QStringList{"A", "C", ".D"}));
+    EXPECT_EQ(frm->SelectedEntry(), nullptr);
+}
+
+TEST_F(Delete, DeleteKeyLeavesNoEntrySelected)
+{
+    Select(1);
+    MessageScript boxes;
+    boxes.answer(platform::mbYes);
+    Key(frm->ListView1, Qt::Key_Delete);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(Titles(), (QStringList{"A", "C", "D"}));
+    EXPECT_EQ(frm->SelectedEntry(), nullptr);
+    Key(frm->ListView1, Qt::Key_Delete); // no entry, no question: a box here fails the test
+    EXPECT_EQ(Titles(), (QStringList{"A", "C", "D"}));
+}
+
 TEST_F(Delete, WithoutActiveCofferListChangesButNoFileIsWritten)
 {
     frm->ChangeCoffer->setCurrentIndex(-1);

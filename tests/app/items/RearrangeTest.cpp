@@ -130,10 +130,8 @@ TEST_F(Rearrange, DropOnARefusingControlOrEscapeEndsTheDragWithoutEffect)
 
 TEST_F(Rearrange, DragOverAcceptsOnlyTheListAndScrollsOneLineNearTheEdges)
 {
-    QList<QTreeWidgetItem*> many;
     for (int i = 0; i < 200; ++i)
-        many << new QTreeWidgetItem(QStringList{QString::number(i), "a", "C", "1/1/01", "p"});
-    frm->ListView1->addTopLevelItems(many);
+        frm->ListView1->AddEntry(QStringList{QString::number(i), "a", "C", "1/1/01", "p"});
     QCoreApplication::processEvents(); // lays out the rows and sets the scroll range
     QScrollBar* bar = frm->ListView1->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 3);

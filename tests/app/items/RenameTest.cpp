@@ -44,6 +44,34 @@ TEST_F(Rename, LongerTitleFromTheAddDialogIsShownWhole)
     EXPECT_EQ(frm->RenameIt->maxLength(), 30);
 }
 
+// The longer old title shows whole, but typing never takes the field past 30 characters.
+TEST_F(Rename, TypingStopsAtThirtyCharactersAfterALongerOldTitle)
+{
+    const QString longTitle(45, QLatin1Char('L'));
+    frm->ListView1->topLevelItem(0)->setText(0, longTitle);
+    Select(0);
+    frm->RenameCIClick();
+    frm->RenameIt->end(false);
+    Key(frm->RenameIt, Qt::Key_X, "x");
+    EXPECT_EQ(frm->RenameIt->text(), longTitle);
+    for (int i = 0; i < 20; ++i)
+        Key(frm->RenameIt, Qt::Key_Backspace);
+    for (int i = 0; i < 10; ++i)
+        Key(frm->RenameIt, Qt::Key_X, "x");
+    EXPECT_EQ(frm->RenameIt->text(), QString(25, QLatin1Char('L')) + QString(5, QLatin1Char('x')));
+}
+
+TEST_F(Rename, AfterARenameFromTheKeyboardTheListHasTheFocus)
+{
+    Select(1);
+    frm->RenameCI->trigger();
+    ASSERT_EQ(QApplication::focusWidget(), frm->RenameIt);
+    frm->RenameIt->setText("New");
+    Key(frm->RenameIt, Qt::Key_Return);
+    EXPECT_EQ(Titles(), (QStringList{"A", "New", "C", "D"}));
+    EXPECT_EQ(QApplication::focusWidget(), frm->ListView1);
+}
+
 TEST_F(Rename, StoresAtMostThirtyCharactersWhateverTheOldTitle)
 {
     frm->ListView1->topLevelItem(0)->setText(0, QString(45, QLatin1Char('L')));

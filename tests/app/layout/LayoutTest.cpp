@@ -238,8 +238,8 @@ TEST_F(Layout, ControlsTheOtherUnitsRelyOn)
 {
     Start();
     platform::TListView* list = frm->ListView1;
-    EXPECT_EQ(list->columnCount(), 5);
-    EXPECT_EQ(list->headerItem()->text(0), "Title");
+    EXPECT_EQ(list->model()->columnCount(), 5);
+    EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal), "Title");
     EXPECT_FALSE(list->isColumnHidden(0));
     for (int c = 1; c < 5; ++c)
         EXPECT_TRUE(list->isColumnHidden(c)) << c;

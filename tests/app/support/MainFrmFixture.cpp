@@ -51,7 +51,7 @@ QStringList MainFrmFixture::Entries() const
 {
     QStringList out;
     for (int i = 0; i < frm->ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = frm->ListView1->topLevelItem(i);
+        const platform::TListItem item = frm->ListView1->topLevelItem(i);
         QStringList fields;
         for (int c = 0; c < kIndexFieldCount; ++c)
             fields << item->text(c);
@@ -77,9 +77,7 @@ void MainFrmFixture::Select(int row) const
 {
     frm->ListView1->clearSelection();
     if (row >= 0) {
-        QTreeWidgetItem* item = frm->ListView1->topLevelItem(row);
-        frm->ListView1->setCurrentItem(item);
-        item->setSelected(true);
+        frm->ListView1->setCurrentItem(frm->ListView1->topLevelItem(row));
     }
 }
 

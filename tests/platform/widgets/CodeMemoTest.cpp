@@ -1,6 +1,7 @@
 // The item editor holding a long line as several blocks: what is read back, and every way of
 // editing next to a break the text does not have.
 #include "CodeMemo.h"
+#include "RawText.h"
 #include "SameLong.h"
 
 #include <QApplication>
@@ -199,6 +200,31 @@ TEST_F(CodeMemoTest, ShiftEnterInAShortItemIsALineBreak)
     PlaceAt(1);
     Press(Qt::Key_Return, "\r", Qt::ShiftModifier);
     EXPECT_EQ(memo.Text(), QStringLiteral("a\nb"));
+}
+
+// The text kept for Find and Save follows every kind of edit: it always reads as the document.
+TEST_F(CodeMemoTest, KeptTextFollowsEveryEdit)
+{
+    memo.SetText(QStringLiteral("first line\nsecond\u00A0line\n\nlast"));
+    EXPECT_EQ(memo.Text(), platform::RawText(&memo));
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"typing", [&] { PlaceAt(3); Press(Qt::Key_X, "x"); }},
+        {"a line break", [&] { PlaceAt(5); Press(Qt::Key_Return, "\r"); }},
+        {"backspace over a break", [&] { PlaceAt(6); Press(Qt::Key_Backspace); }},
+        {"typing over a selection across lines", [&] { SelectText(2, 15); Press(Qt::Key_Y, "y"); }},
+        {"a paste with breaks", [&] { QApplication::clipboard()->setText("p\nq\r\nr"); PlaceAt(1); memo.paste(); }},
+        {"typing at the end", [&] { PlaceAt(memo.Text().size()); Press(Qt::Key_Z, "z"); }},
+        {"undo", [&] { memo.undo(); }},
+        {"undo again", [&] { memo.undo(); }},
+        {"redo", [&] { memo.redo(); }},
+        {"a large paste", [&] { QApplication::clipboard()->setText(QString(10000, QLatin1Char('w'))); PlaceAt(0); memo.paste(); }},
+        {"select all and type", [&] { memo.selectAll(); Press(Qt::Key_A, "a"); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        memo.Text(); // kept from here on
+        edit();
+        EXPECT_EQ(memo.Text(), platform::RawText(&memo)) << name;
+    }
 }
 
 TEST_F(CodeMemoTest, BackspaceAndDeleteStepOverAnEmptiedPiece)
