@@ -43,6 +43,8 @@ public:
     // The reply body of the running send, kept until it is whole; whether this send got one.
     QBuffer ReplyBody;
     bool ReplyReceived = false;
+    // The reply file of this send could not be written.
+    bool ReplyFileFailed = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
