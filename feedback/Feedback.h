@@ -27,7 +27,7 @@ public:
     void NextClick();
     void BackClick();
     void CancelClick();
-    // Writes the remembered answers key by key; a failed write throws and the form stays open.
+    // Writes the remembered answers and closes; a failed write is shown and the form closes anyway.
     void CloseBtnClick();
     void CheckBox2Click();
     void ApplicationEvents1Idle();
@@ -53,6 +53,7 @@ protected:
 private:
     bool m_leaving = false;
     void leave();
+    void WriteAnswers();
 };
 
 // Fills SendData and ViewData with the report from the questionnaire and the system's state.

@@ -285,7 +285,6 @@ TEST_F(Send, ASecondPostWhileOneRunsFailsAtOnceWithoutEndingTheRequest)
     EXPECT_FALSE(finishedAfterNested);
 }
 
-
 TEST_F(Send, AOneLineReplyOfMegabytesIsShownWholeInDisplayBlocks)
 {
     // Laid out as one paragraph, a line of megabytes froze the wizard for minutes.
