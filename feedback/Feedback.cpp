@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <limits>
+
 TFeedbackFrm* FeedbackFrm = nullptr;
 
 const QString TFeedbackFrm::FeedbackHost = QStringLiteral("www.fenmore.example");
@@ -64,6 +66,10 @@ TFeedbackFrm::TFeedbackFrm(QWidget* owner) : QDialog(owner)
     connect(Cancel, &QPushButton::clicked, this, platform::Guarded(this, &TFeedbackFrm::CancelClick));
     connect(CloseBtn, &QPushButton::clicked, this, platform::Guarded(this, &TFeedbackFrm::CloseBtnClick));
     connect(CheckBox2, &QCheckBox::clicked, this, platform::Guarded(this, &TFeedbackFrm::CheckBox2Click));
+
+    // Qt's edits stop at 32767 characters by default; these take any text.
+    for (QLineEdit* edit : {Name, Age, Email, ProxyAddress, ProxyPort, ProxyUsername, ProxyPassword})
+        edit->setMaxLength(std::numeric_limits<int>::max());
 
     RequestFinished = false;
     Pages->setCurrentIndex(0);
@@ -134,7 +140,16 @@ void TFeedbackFrm::CancelClick()
 
 void TFeedbackFrm::CloseBtnClick()
 {
-    platform::TIniFile ini(FeedbackSettingsFileName());
+    // After a send Cancel is off, so a settings file that cannot be written must not keep the
+    // form open: the error is shown once and the answers are not remembered.
+    platform::RunGuarded([this] { WriteAnswers(); });
+    leave();
+}
+
+void TFeedbackFrm::WriteAnswers()
+{
+    // One replace for the ten keys: a failed write leaves every old answer as it was.
+    platform::TIniFile ini(FeedbackSettingsFileName(), platform::TIniFile::Deferred);
     ini.WriteString(kForm, QStringLiteral("Name"), Name->text());
     ini.WriteString(kForm, QStringLiteral("Age"), Age->text());
     ini.WriteString(kForm, QStringLiteral("Email"), Email->text());
@@ -145,7 +160,7 @@ void TFeedbackFrm::CloseBtnClick()
     ini.WriteString(kProxy, QStringLiteral("Port"), ProxyPort->text());
     ini.WriteString(kProxy, QStringLiteral("Username"), ProxyUsername->text());
     ini.WriteBool(kProxy, QStringLiteral("Enabled"), CheckBox2->isChecked());
-    leave();
+    ini.UpdateFile();
 }
 
 void TFeedbackFrm::CheckBox2Click()

@@ -27,7 +27,7 @@ public:
     void NextClick();
     void BackClick();
     void CancelClick();
-    // Writes the remembered answers key by key; a failed write throws and the form stays open.
+    // Writes the remembered answers and closes; a failed write is shown and the form closes anyway.
     void CloseBtnClick();
     void CheckBox2Click();
     void ApplicationEvents1Idle();
@@ -43,6 +43,8 @@ public:
     // The reply body of the running send, kept until it is whole; whether this send got one.
     QBuffer ReplyBody;
     bool ReplyReceived = false;
+    // The reply file of this send could not be written.
+    bool ReplyFileFailed = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -51,6 +53,7 @@ protected:
 private:
     bool m_leaving = false;
     void leave();
+    void WriteAnswers();
 };
 
 // Fills SendData and ViewData with the report from the questionnaire and the system's state.

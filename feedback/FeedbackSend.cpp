@@ -34,6 +34,7 @@ void SendReport(TFeedbackFrm* form)
     }
     cli->RcvdStream = nullptr;
     form->ReplyReceived = false;
+    form->ReplyFileFailed = false;
     form->ReplyBody.close();
     form->ReplyBody.setData(QByteArray());
 
@@ -62,9 +63,10 @@ void SendReport(TFeedbackFrm* form)
 
     // Only this send's reply is shown; a reply without a body leaves Doc empty.
     if (form->ReplyReceived)
-        form->Doc->setPlainText(
+        form->Doc->SetText(
             platform::splitLines(platform::decodeText(form->ReplyBody.data())).lines.join(QLatin1Char('\n')));
-    form->Status->setText(QStringLiteral("Finished."));
+    // The reply came, but the file that should hold it is missing or old: the log says why.
+    form->Status->setText(form->ReplyFileFailed ? QStringLiteral("Failed.") : QStringLiteral("Finished."));
     form->RequestFinished = true;
 }
 
@@ -96,6 +98,7 @@ void TFeedbackFrm::HttpCli1DocEnd(QObject* /*Sender*/)
             platform::writeFileAtomically(HttpCli1->DocName(), ReplyBody.data());
         } catch (const platform::Exception& e) {
             DisplayMemo->appendPlainText(e.message());
+            ReplyFileFailed = true;
         }
     }
     RequestFinished = true;

@@ -1,9 +1,13 @@
 // The post: the exact request bytes, the echo of the exchange, the reply and every outcome.
 #include "Feedback.h"
+#include "CodeMemo.h"
 #include "RecordingServer.h"
 #include "Seams.h"
 #include "WorkDir.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTextBlock>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,7 +23,8 @@ const QByteArray kHeadTail = "Accept: image/gif, image/x-xbitmap, image/jpeg, im
 
 class Send : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { NewForm(); }
+    void NewForm()
     {
         form = std::make_unique<TFeedbackFrm>();
         form->HttpCli1->Timeout = 5000;
@@ -278,4 +283,54 @@ TEST_F(Send, ASecondPostWhileOneRunsFailsAtOnceWithoutEndingTheRequest)
     ASSERT_EQ(nested.size(), 3) << nested.join(" | ").toStdString();
     EXPECT_EQ(nested[0], "POST Failed !");
     EXPECT_FALSE(finishedAfterNested);
+}
+
+TEST_F(Send, AOneLineReplyOfMegabytesIsShownWholeInDisplayBlocks)
+{
+    // Laid out as one paragraph, a line of megabytes froze the wizard for minutes.
+    auto* doc = qobject_cast<platform::TCodeMemo*>(form->Doc);
+    ASSERT_NE(doc, nullptr);
+    QByteArray line;
+    line.reserve(3'000'000);
+    while (line.size() < 3'000'000)
+        line += "0123456789abcdefghij\xc3\xa4";
+    const QByteArray body = line + "\r\nlast\r\n";
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", body));
+    SendNow();
+    EXPECT_EQ(form->Status->text(), "Finished.");
+    EXPECT_EQ(dir.read("server.pl"), body);
+    EXPECT_TRUE(doc->Text() == QString::fromUtf8(line) + "\nlast");
+    EXPECT_GT(doc->document()->blockCount(), 100);
+    for (QTextBlock block = doc->document()->begin(); block.isValid(); block = block.next())
+        ASSERT_LE(block.length(), platform::TCodeMemo::kLongLine) << "block " << block.blockNumber();
+}
+
+TEST_F(Send, AReplyFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
+{
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder in the way" : "a read-only file");
+        if (folder) {
+            QFile::remove(dir.file("server.pl"));
+            QDir().mkpath(dir.file("server.pl/kept"));
+        } else {
+            dir.write("server.pl", "an older reply\r\n");
+            dir.makeReadOnly("server.pl");
+        }
+        NewForm();
+        server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "Thank you.\r\n"));
+        SendNow();
+        const QStringList echo = EchoAfterRequestLines();
+        ASSERT_GE(echo.size(), 4);
+        EXPECT_EQ(echo.mid(0, 2), (QStringList{"text/plain => server.pl", "Document = server.pl"}));
+        EXPECT_TRUE(echo[2].startsWith("Cannot create file \"server.pl\".")) << echo[2].toStdString();
+        EXPECT_EQ(echo[3], "RequestDone Error = 0");
+        EXPECT_EQ(form->Status->text(), "Failed.");
+        if (folder) {
+            EXPECT_TRUE(QFileInfo(dir.file("server.pl/kept")).isDir());
+        } else {
+            EXPECT_EQ(dir.read("server.pl"), "an older reply\r\n");
+        }
+        EXPECT_TRUE(form->RequestFinished);
+        EXPECT_TRUE(form->CloseBtn->isVisible());
+    }
 }

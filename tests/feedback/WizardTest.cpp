@@ -10,7 +10,11 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,22 +209,75 @@ TEST_F(Wizard, EscapeDoesNotCloseTheWizard)
     EXPECT_TRUE(form->isVisible());
 }
 
-TEST_F(Wizard, AFailedSettingsWriteKeepsTheFileAndTheFormOpen)
+// After a send Cancel is off: a settings file that cannot be written must not trap the user.
+TEST_F(Wizard, AFailedSettingsWriteIsShownOnceAndTheWizardClosesAnyway)
 {
     dir.write("snippary.ini", kStored);
     dir.makeReadOnly("snippary.ini");
+    for (const bool throughWindowManager : {false, true}) {
+        SCOPED_TRACE(throughWindowManager ? "window manager's close" : "Close button");
+        Open();
+        form->Name->setText("Changed");
+        form->Pages->setCurrentIndex(3);
+        form->Cancel->setEnabled(false);
+        form->Next->hide();
+        form->CloseBtn->show();
+        testsupport::MessageScript messages;
+        messages.answer(platform::mbOK);
+        if (throughWindowManager)
+            form->close();
+        else
+            form->CloseBtn->click();
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().icon, platform::MsgIcon::Error);
+        EXPECT_TRUE(messages.last().text.contains("snippary.ini")) << messages.last().text.toStdString();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(dir.read("snippary.ini").toStdString(), kStored.toStdString());
+    }
+}
+
+// The disk refusing the write part-way (a file-size limit, in a child process) must leave all ten
+// answers old, not the first ones new and the rest old.
+TEST_F(Wizard, AnAnswerWriteCutShortLeavesEveryOldAnswer)
+{
+    dir.write("snippary.ini", kStored);
     Open();
-    form->Name->setText("Changed");
-    form->Pages->setCurrentIndex(3);
-    form->CloseBtn->show();
-    testsupport::MessageScript messages;
-    messages.answer(platform::mbOK);
-    form->CloseBtn->click();
-    ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().icon, platform::MsgIcon::Error);
-    EXPECT_TRUE(messages.last().text.contains("snippary.ini")) << messages.last().text.toStdString();
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(dir.read("snippary.ini"), kStored);
+    form->Name->setText("Annabel"); // 4 bytes more: this alone still fits under the limit
+    form->Age->setText("4242"); // the rest do not
+    form->Email->setText("annabel@example.org");
+    form->CheckBox2->setChecked(false);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlim_t size = rlim_t(kStored.size()) + 4;
+        rlimit limit{size, size};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        platform::seams::setMessageResponder([](const platform::MessageRequest&) { return int(platform::mbOK); });
+        form->CloseBtn->click();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(dir.read("snippary.ini").toStdString(), kStored.toStdString());
+}
+
+TEST_F(Wizard, TheEditsTakeTextBeyondQtsDefaultLimit)
+{
+    Open();
+    const QString long40k(40'000, QLatin1Char('n'));
+    for (QLineEdit* edit : {form->Name, form->Age, form->Email, form->ProxyAddress, form->ProxyPort,
+                            form->ProxyUsername, form->ProxyPassword}) {
+        edit->setText(long40k);
+        EXPECT_EQ(edit->text().size(), long40k.size()) << edit->objectName().toStdString();
+    }
+    form->Email->clear();
+    form->Email->insert(QString(33'000, QLatin1Char('e'))); // as a paste does
+    EXPECT_EQ(form->Email->text().size(), 33'000);
+    form->CloseBtnClick();
+    TFeedbackFrm again;
+    EXPECT_EQ(again.Name->text(), long40k);
 }
 
 TEST_F(Wizard, TheWindowManagersCloseAfterTheSendIsTheCloseButton)
