@@ -5,7 +5,11 @@
 #include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
+#include <csignal>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using printtest::PrintFixture;
 using testsupport::MessageScript;
@@ -39,6 +43,28 @@ PrintDialogScript::Handler IntoFile(const QString& pdf)
     };
 }
 
+// Files written while it lives cannot grow past `bytes`: a disk that fills up part-way.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 class RealPrinter : public PrintFixture {
 protected:
     void SetUp() override
@@ -52,6 +78,30 @@ protected:
     {
         platform::seams::resetSystemPrinter();
         PrintFixture::TearDown();
+    }
+    // Prints with the print dialog into this file, as an event, so a failure reaches the box.
+    void PrintInto(PrintDialogScript& dialogs, const QString& pdf)
+    {
+        dialogs.print(IntoFile(pdf));
+        RunAsEvent(&TMainFrm::PrintMenuClick);
+    }
+    // The next prints, into a named file and with the tool button, write whole printouts.
+    void ExpectTheNextPrintsWork()
+    {
+        PrintDialogScript dialogs;
+        MessageScript boxes;
+        boxes.answer(platform::mbOK).answer(platform::mbOK);
+        PrintInto(dialogs, dir.file("next.pdf"));
+        RunAsEvent(&TMainFrm::PrintBtnClick);
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_EQ(boxes.shown()[0].text, "Printed to the file " + dir.file("next.pdf"));
+        EXPECT_EQ(boxes.shown()[1].text, "Printed to the file " + dir.file("Snippary - Demo.pdf"));
+        for (const char* pdf : {"next.pdf", "Snippary - Demo.pdf"}) {
+            SCOPED_TRACE(pdf);
+            const QString text = PageText(dir.file(pdf), 1);
+            EXPECT_TRUE(text.contains(QStringLiteral("line 1"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Page 1"))) << text.toStdString();
+        }
     }
 };
 
@@ -120,4 +170,52 @@ TEST_F(RealPrinter, AnUnwritableFileReachesTheExceptionBox)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().text.contains(pdf)) << boxes.last().text.toStdString();
     EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
+}
+
+TEST_F(RealPrinter, APrintThatFailsPartWayLeavesTheNextPrintsWorking)
+{
+    OpenItem(printtest::NumberedLines(5000));
+    {
+        PrintDialogScript dialogs;
+        MessageScript boxes;
+        boxes.answer(platform::mbOK);
+        {
+            FileSizeLimit full(40000);
+            PrintInto(dialogs, dir.file("full.pdf"));
+        }
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().text.startsWith("Printing failed at page ")) << boxes.last().text.toStdString();
+        EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
+    }
+    ExpectTheNextPrintsWork();
+}
+
+// A printout that ends short of its last page, or holds nothing at all, is a failed print.
+TEST_F(RealPrinter, AnUnfinishedPrintoutIsAFailure)
+{
+    OpenItem(printtest::NumberedLines(40));
+    struct Case {
+        const char* name;
+        QString pdf;
+        rlim_t limit;
+    } cases[] = {
+        {"LastPageCut", dir.file("cut.pdf"), 2000},
+        {"DiskFullDevice", QStringLiteral("/dev/full"), RLIM_INFINITY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintDialogScript dialogs;
+        MessageScript boxes;
+        boxes.answer(platform::mbOK);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.limit != RLIM_INFINITY)
+                limit.emplace(c.limit);
+            PrintInto(dialogs, c.pdf);
+        }
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().text, "Cannot write file \"" + c.pdf + "\".");
+        EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
+    }
+    ExpectTheNextPrintsWork();
 }
