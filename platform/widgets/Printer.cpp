@@ -1,5 +1,6 @@
 #include "Printer.h"
 
+#include "Dialogs.h"
 #include "Exceptions.h"
 
 #include <QCoreApplication>
@@ -190,14 +191,15 @@ public:
 
     bool RunPrintDialog(QWidget* parent) override
     {
+        // The dialog takes its file name from the printer as it is built.
+        if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_title.isEmpty())
+            m_printer->setOutputFileName(FreshPdfPath(m_folder, SafeFileName(m_title)));
         QPrintDialog dialog(m_printer.get(), parent);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_title.isEmpty())
-            m_printer->setOutputFileName(FreshPdfPath(m_folder, SafeFileName(m_title)));
-        if (dialog.exec() != QDialog::Accepted)
+        if (ShowModal(&dialog) != QDialog::Accepted)
             return false;
         m_fileChosen = m_printer->outputFormat() == QPrinter::PdfFormat;
         return true;

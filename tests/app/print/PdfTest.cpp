@@ -1,6 +1,8 @@
 // Printing through the real printer into PDF files, read back with poppler's tools.
 #include "PrintFixture.h"
 
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QProcess>
@@ -13,6 +15,7 @@
 
 using printtest::PrintFixture;
 using testsupport::MessageScript;
+using testsupport::ModalScript;
 using testsupport::PrintDialogScript;
 
 namespace {
@@ -218,4 +221,60 @@ TEST_F(RealPrinter, AnUnfinishedPrintoutIsAFailure)
         EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
     }
     ExpectTheNextPrintsWork();
+}
+
+// The print dialog's file field, read and answered as the user sees it.
+std::function<int(QDialog*)> ReadFileField(QString& field, int answer)
+{
+    return [&field, answer](QDialog* form) {
+        auto* dialog = qobject_cast<QPrintDialog*>(form);
+        EXPECT_NE(dialog, nullptr);
+        const auto* edit = form->findChild<QLineEdit*>(QStringLiteral("filename"));
+        EXPECT_NE(edit, nullptr);
+        field = edit ? edit->text() : QString();
+        if (answer == QDialog::Accepted && dialog)
+            dialog->accept();
+        return answer;
+    };
+}
+
+TEST_F(RealPrinter, ThePrintDialogProposesTheNextFreeFileForTheItemBeingPrinted)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer queue";
+    WriteData({{"Tools", "Demo~Ann~C~12/31/01~coffers\\Tools\\Demo.cci\r\n"
+                         "Other~Bob~C~12/31/01~coffers\\Tools\\Other.cci\r\n"}},
+              {"C"});
+    dir.write("coffers/Tools/Other.cci", "other text\r\n");
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.file("config").toUtf8());
+    OpenItem("text\r\n");
+    platform::seams::setPrintDialogResponder(nullptr); // the real dialog, through ShowModal
+    QString first, again, other;
+    MessageScript boxes;
+    boxes.answer(platform::mbOK);
+    {
+        ModalScript modal;
+        modal.then(ReadFileField(first, QDialog::Rejected));
+        frm->PrintMenu->trigger();
+        dir.write("Snippary - Demo.pdf", "an earlier printout");
+        modal.then(ReadFileField(again, QDialog::Rejected));
+        frm->PrintMenu->trigger();
+        Select(1);
+        frm->ListView1DblClick();
+        modal.then(ReadFileField(other, QDialog::Accepted));
+        frm->PrintMenu->trigger();
+    }
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
+
+    EXPECT_EQ(first, dir.file("Snippary - Demo.pdf"));
+    EXPECT_EQ(again, dir.file("Snippary - Demo (2).pdf"));
+    EXPECT_EQ(other, dir.file("Snippary - Other.pdf"));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "Printed to the file " + dir.file("Snippary - Other.pdf"));
+    EXPECT_TRUE(PageText(dir.file("Snippary - Other.pdf"), 1).contains(QStringLiteral("other text")));
+    EXPECT_EQ(dir.read("Snippary - Demo.pdf"), "an earlier printout");
 }
