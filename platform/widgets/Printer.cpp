@@ -207,7 +207,7 @@ public:
     bool RunSetupDialog(QWidget* parent) override
     {
         QPageSetupDialog dialog(m_printer.get(), parent);
-        return dialog.exec() == QDialog::Accepted;
+        return ShowModal(&dialog) == QDialog::Accepted;
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "PrintFixture.h"
 
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -179,6 +180,19 @@ TEST_F(RealPrinter, APrintThatFailsPartWayLeavesTheNextPrintsWorking)
 {
     OpenItem(printtest::NumberedLines(5000));
     {
+        // Print Setup's choice outlasts the failure.
+        platform::seams::setPrinterSetupResponder(nullptr);
+        ModalScript modal;
+        modal.then([](QDialog* form) {
+            auto* setup = qobject_cast<QPageSetupDialog*>(form);
+            EXPECT_NE(setup, nullptr);
+            if (setup)
+                setup->printer()->setPageOrientation(QPageLayout::Landscape);
+            return int(QDialog::Accepted);
+        });
+        frm->TBItem7->trigger();
+    }
+    {
         PrintDialogScript dialogs;
         MessageScript boxes;
         boxes.answer(platform::mbOK);
@@ -191,6 +205,11 @@ TEST_F(RealPrinter, APrintThatFailsPartWayLeavesTheNextPrintsWorking)
         EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
     }
     ExpectTheNextPrintsWork();
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {dir.file("next.pdf")});
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+)")).match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "not landscape: " << info.toStdString();
 }
 
 // A printout that ends short of its last page, or holds nothing at all, is a failed print.
