@@ -35,11 +35,19 @@ QString ExpandTabs(const QString& line, int width, QChar fill)
         return line;
     QString out;
     out.reserve(line.size() + 4 * width);
-    for (const QChar c : line) {
-        if (c == u'\t')
-            out.append(QString(width - out.size() % width, fill));
-        else
-            out.append(c);
+    // A column is a code point: both halves of a surrogate pair make one.
+    qsizetype column = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'\t') {
+            const qsizetype fillCount = width - column % width;
+            out.append(QString(fillCount, fill));
+            column += fillCount;
+            continue;
+        }
+        out.append(c);
+        if (!(c.isLowSurrogate() && i > 0 && line[i - 1].isHighSurrogate()))
+            ++column;
     }
     return out;
 }

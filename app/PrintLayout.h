@@ -36,7 +36,8 @@ struct Geometry {
 // 1 point fits the page.
 int PrintPointSize(int editorPointSize, int dpiY, int pageWidth, int pageHeight);
 
-// Tab stops every `width` columns from column 0: each tab becomes 1..width fill characters.
+// Tab stops every `width` columns from column 0: each tab becomes 1..width fill characters. A
+// column is one code point, whatever its width on the page.
 QString ExpandTabs(const QString& line, int width, QChar fill);
 void ExpandTabs(QStringList& lines, int width, QChar fill);
 

@@ -38,6 +38,8 @@ TSettingsDlg::TSettingsDlg(QWidget* owner) : QDialog(owner)
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Panel1->setBackgroundRole(QPalette::Base);
+    // On a Base background a label paints in the Text colour unless told otherwise.
+    Panel1->setForegroundRole(kPreviewRole);
     setFixedSize(sizeHint());
     CentreOnDesktop(this, QGuiApplication::primaryScreen());
 

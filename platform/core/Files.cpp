@@ -25,7 +25,8 @@ bool directoryExists(const QString& path)
 
 bool deleteFile(const QString& path)
 {
-    return fileExists(path) && QFile::remove(path);
+    // A file marked read-only stays, as on the original platform; root would remove it anyway.
+    return fileExists(path) && (QFile::permissions(path) & QFileDevice::WriteOwner) && QFile::remove(path);
 }
 
 bool renameFile(const QString& from, const QString& to)

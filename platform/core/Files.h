@@ -10,6 +10,7 @@ namespace platform {
 
 bool fileExists(const QString& path);
 bool directoryExists(const QString& path);
+// False when the file is missing, marked read-only or cannot be removed.
 bool deleteFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);
 bool createDir(const QString& path);

@@ -1,9 +1,11 @@
 #include "Printer.h"
 
+#include "Dialogs.h"
 #include "Exceptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -47,6 +49,40 @@ QString FreshPdfPath(const QString& folder, const QString& name)
     return path;
 }
 
+// Whether the PDF was written to its end: a write that failed (a full disk, say) drops the rest
+// of the file, its closing "%%EOF" with it.
+bool PdfComplete(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || !file.seek(std::max<qint64>(0, file.size() - 64)))
+        return false;
+    return file.readAll().trimmed().endsWith("%%EOF");
+}
+
+// A QPrinter whose document failed to write goes on writing nothing (its PDF stream stays in
+// error), so a failed print hands the printer's settings on to a fresh one.
+std::unique_ptr<QPrinter> Successor(const QPrinter& old)
+{
+    auto next = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (old.outputFormat() == QPrinter::NativeFormat) {
+        next->setPrinterName(old.printerName());
+    } else {
+        next->setOutputFormat(QPrinter::PdfFormat);
+        next->setOutputFileName(old.outputFileName());
+    }
+    next->setPageLayout(old.pageLayout());
+    next->setFullPage(old.fullPage());
+    next->setCopyCount(old.copyCount());
+    next->setCollateCopies(old.collateCopies());
+    next->setColorMode(old.colorMode());
+    next->setDuplex(old.duplex());
+    next->setPageOrder(old.pageOrder());
+    next->setPdfVersion(old.pdfVersion());
+    next->setDocName(old.docName());
+    next->setCreator(old.creator());
+    return next;
+}
+
 QString DefaultPdfFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -57,13 +93,17 @@ QString DefaultPdfFolder()
 
 class TQtPrinter final : public TPrinter {
 public:
-    TQtPrinter() : m_printer(QPrinter::HighResolution) {}
-    ~TQtPrinter() override { Abort(); }
+    TQtPrinter() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+    ~TQtPrinter() override
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+    }
 
     void SetTitle(const QString& title) override
     {
         m_title = title;
-        m_printer.setDocName(title);
+        m_printer->setDocName(title);
     }
     void SetFont(const QFont& font, const QColor& colour) override
     {
@@ -75,34 +115,34 @@ public:
         if (m_painter.isActive())
             ApplyFont();
     }
-    int PageWidth() const override { return m_printer.width(); }
-    int PageHeight() const override { return m_printer.height(); }
-    int ResolutionY() const override { return m_printer.logicalDpiY(); }
+    int PageWidth() const override { return m_printer->width(); }
+    int PageHeight() const override { return m_printer->height(); }
+    int ResolutionY() const override { return m_printer->logicalDpiY(); }
 
     void BeginDoc() override
     {
         Abort();
         m_outputFile.clear();
-        if (m_printer.outputFormat() == QPrinter::PdfFormat) {
+        if (m_printer->outputFormat() == QPrinter::PdfFormat) {
             // Only the print dialog names the file for one document; otherwise a fresh name
             // beside the last printout, so a printout is never silently replaced.
-            if (!m_fileChosen || m_printer.outputFileName().isEmpty())
-                m_printer.setOutputFileName(FreshPdfPath(m_folder, SafeFileName(m_title)));
-            m_outputFile = m_printer.outputFileName();
+            if (!m_fileChosen || m_printer->outputFileName().isEmpty())
+                m_printer->setOutputFileName(FreshPdfPath(m_folder, SafeFileName(m_title)));
+            m_outputFile = m_printer->outputFileName();
             m_folder = QFileInfo(m_outputFile).absolutePath();
         }
         m_fileChosen = false;
-        if (!m_painter.begin(&m_printer)) {
+        if (!m_painter.begin(m_printer.get())) {
             if (!m_outputFile.isEmpty())
                 throw EFileError(QStringLiteral("Cannot create file \"%1\".").arg(m_outputFile));
-            throw Exception(QStringLiteral("Printing on \"%1\" failed.").arg(m_printer.printerName()));
+            throw Exception(QStringLiteral("Printing on \"%1\" failed.").arg(m_printer->printerName()));
         }
         m_page = 1;
         ApplyFont();
     }
     void NewPage() override
     {
-        if (!m_printer.newPage())
+        if (!m_printer->newPage())
             throw Exception(QStringLiteral("Printing failed at page %1.").arg(m_page));
         ++m_page;
         ApplyFont();
@@ -111,16 +151,20 @@ public:
     {
         const bool ended = m_painter.end();
         m_page = 0;
-        if (!ended || m_printer.printerState() == QPrinter::Error) {
+        if (!ended || m_printer->printerState() == QPrinter::Error
+            || (!m_outputFile.isEmpty() && !PdfComplete(m_outputFile))) {
+            m_printer = Successor(*m_printer);
             if (!m_outputFile.isEmpty())
                 throw EFileError(QStringLiteral("Cannot write file \"%1\".").arg(m_outputFile));
-            throw Exception(QStringLiteral("Printing on \"%1\" failed.").arg(m_printer.printerName()));
+            throw Exception(QStringLiteral("Printing on \"%1\" failed.").arg(m_printer->printerName()));
         }
     }
     void Abort() override
     {
-        if (m_painter.isActive())
+        if (m_painter.isActive()) {
             m_painter.end();
+            m_printer = Successor(*m_printer);
+        }
         m_page = 0;
     }
     int PageNumber() const override { return m_page; }
@@ -140,29 +184,30 @@ public:
     QString OutputFile() const override { return m_outputFile; }
     void SetOutputFile(const QString& path) override
     {
-        m_printer.setOutputFormat(QPrinter::PdfFormat);
-        m_printer.setOutputFileName(path);
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(path);
         m_fileChosen = true;
     }
 
     bool RunPrintDialog(QWidget* parent) override
     {
-        QPrintDialog dialog(&m_printer, parent);
+        // The dialog takes its file name from the printer as it is built.
+        if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_title.isEmpty())
+            m_printer->setOutputFileName(FreshPdfPath(m_folder, SafeFileName(m_title)));
+        QPrintDialog dialog(m_printer.get(), parent);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_title.isEmpty())
-            m_printer.setOutputFileName(FreshPdfPath(m_folder, SafeFileName(m_title)));
-        if (dialog.exec() != QDialog::Accepted)
+        if (ShowModal(&dialog) != QDialog::Accepted)
             return false;
-        m_fileChosen = m_printer.outputFormat() == QPrinter::PdfFormat;
+        m_fileChosen = m_printer->outputFormat() == QPrinter::PdfFormat;
         return true;
     }
     bool RunSetupDialog(QWidget* parent) override
     {
-        QPageSetupDialog dialog(&m_printer, parent);
-        return dialog.exec() == QDialog::Accepted;
+        QPageSetupDialog dialog(m_printer.get(), parent);
+        return ShowModal(&dialog) == QDialog::Accepted;
     }
 
 private:
@@ -173,7 +218,7 @@ private:
         m_ascent = m_painter.fontMetrics().ascent();
     }
 
-    QPrinter m_printer;
+    std::unique_ptr<QPrinter> m_printer;
     QPainter m_painter;
     QString m_title;
     QFont m_font;

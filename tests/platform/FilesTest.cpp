@@ -40,6 +40,10 @@ TEST(Files, FolderOperations)
     EXPECT_FALSE(renameFile("coffers/A/uno.cci", "coffers/A/two.cci")); // never replaces
     EXPECT_TRUE(deleteFile("coffers/A/uno.cci"));
     EXPECT_FALSE(deleteFile("coffers/A/uno.cci"));
+    // A file marked read-only is not deleted, whoever runs the program.
+    dir.makeReadOnly("coffers/A/two.cci");
+    EXPECT_FALSE(deleteFile("coffers/A/two.cci"));
+    EXPECT_TRUE(fileExists("coffers/A/two.cci"));
 }
 
 TEST(Shell, SplitsParametersByWindowsRules)

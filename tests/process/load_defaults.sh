@@ -2,7 +2,7 @@
 # "Load Defaults" from a running snippary: a coffer is removed (a change only the close would
 # write), then Load Defaults starts a second real process with "settings" and the first ends
 # without its normal close; the coffer list holds the first instance's last change and the
-# settings file is gone until the second instance closes.
+# settings file is gone until the second instance closes. A read-only settings file stops it first.
 set -euo pipefail
 exe=$1
 . "$2"
@@ -48,10 +48,23 @@ wmctrl -c "Remove Coffer"
 wait_gone "Remove Coffer"
 [ "$(cat coffers.lst)" = $'A\r\nB\r' ] || fail "the coffer list was written before the close"
 
-# The Tools bar's "Snippary Settings", then "Load Defaults" by keyboard.
+# The Tools bar's "Snippary Settings", then "Load Defaults" by keyboard, first on a settings file
+# marked read-only: it stays, the error is shown, nothing restarts and the dialog stays open.
+chmod 444 "$ini"
 xdotool mousemove --window "$main" 359 44 click 1
 wait_window Settings
 xdotool key Tab Tab Tab Tab Tab Tab space
+wait_window "Really Restore?"
+xdotool key alt+y
+wait_window Error
+xdotool key Return
+wait_gone Error
+has_window Settings || fail "the settings dialog closed after the error"
+alive "$first" || fail "the first instance ended on a read-only settings file"
+[ -e "$ini" ] || fail "the read-only settings file was deleted"
+pgrep -x -f "$work/prog/snippary settings" >/dev/null && fail "restarted on a read-only settings file"
+chmod 644 "$ini"
+xdotool key space
 wait_window "Really Restore?"
 xdotool key alt+y
 wait_window Restart

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using printlayout::Geometry;
+using namespace Qt::StringLiterals;
 
 TEST(PrintLayout, MulDivRoundsHalfAwayFromZero)
 {
@@ -52,6 +53,23 @@ TEST(PrintLayout, TabsStopEveryFourColumns)
     for (const auto& [line, expanded] : cases)
         EXPECT_EQ(printlayout::ExpandTabs(line, 4, u' '), expanded) << line.toStdString();
     EXPECT_EQ(printlayout::ExpandTabs("a\tb", 3, u'.'), "a..b");
+}
+
+TEST(PrintLayout, ATabColumnIsACodePoint)
+{
+    const QString lone = QString(QChar(0xD83D)) + "\tb";
+    const std::pair<QString, QString> cases[] = {
+        {u"\U0001F600\tb"_s, u"\U0001F600   b"_s}, // an emoji outside the BMP is one column
+        {u"a\U0001F600\U0001F600\tb"_s, u"a\U0001F600\U0001F600 b"_s},
+        {u"\U0001D49C\t\tb"_s, u"\U0001D49C       b"_s},
+        {u"\u00e9\u00e8\tx"_s, u"\u00e9\u00e8  x"_s},                           // Latin-1
+        {u"\u03b1\u03b2\u03b3\tx"_s, u"\u03b1\u03b2\u03b3 x"_s},                // Greek
+        {u"\u0436\u0436\u0436\u0436\tx"_s, u"\u0436\u0436\u0436\u0436    x"_s}, // Cyrillic
+        {u"e\u0301\tb"_s, u"e\u0301  b"_s},                                     // a combining mark is a code point
+        {lone, QString(QChar(0xD83D)) + "   b"},                                // a lone surrogate too
+    };
+    for (const auto& [line, expanded] : cases)
+        EXPECT_EQ(printlayout::ExpandTabs(line, 4, u' '), expanded) << line.toStdString();
 }
 
 TEST(PrintLayout, FindGivesTheEditorsPositionOfTheFirstExactOccurrence)

@@ -104,6 +104,24 @@ TEST_F(LoadDefaults, TwiceInARowEndsWithTheDeletionErrorTheSecondTime)
     EXPECT_FALSE(Terminated());
 }
 
+TEST_F(LoadDefaults, ReadOnlySettingsFileIsKeptAndNothingRestarts)
+{
+    dir.makeReadOnly("snippary.ini");
+    ShellScript shell;
+    MessageScript boxes;
+    boxes.answer(platform::mbYes).answer(platform::mbOK);
+    frm->TabPages->setCurrentIndex(0);
+    EXPECT_TRUE(PressLoadDefaults()) << "the dialog stays open";
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().text, kDeleteError);
+    EXPECT_EQ(boxes.last().caption, "Error");
+    EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
+    EXPECT_EQ(dir.read("snippary.ini"), kSettings);
+    EXPECT_TRUE(shell.calls().empty());
+    EXPECT_EQ(frm->TabPages->currentIndex(), 0);
+    EXPECT_FALSE(Terminated());
+}
+
 TEST_F(LoadDefaults, ProgramThatCannotBeStartedAgainIsReportedAndThisOneGoesOn)
 {
     MessageScript boxes;

@@ -261,6 +261,34 @@ TEST_F(SettingsDlgTest, FontButtonConfirmedCancelledAndApplied)
     EXPECT_EQ(platform::FontOf(frm->ListView1, QPalette::Text).font, editor.font);
 }
 
+// Whether the widget, as painted, shows text in this colour (the cores of the glyphs of a large
+// bold font are painted in it exactly).
+bool PaintsInColour(QWidget* widget, const QColor& colour)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+TEST_F(SettingsDlgTest, ThePreviewShowsTheChosenColour)
+{
+    StartBoth();
+    Open([&](TSettingsDlg* d) {
+        ASSERT_FALSE(PaintsInColour(d->Panel1, QColor(Qt::red)));
+        FontDialogScript fonts;
+        fonts.then([](platform::TFontDialog& fd) {
+            fd.Font = settingstest::BoldRed("Courier New", 20);
+            return true;
+        });
+        d->Button2->click();
+        EXPECT_TRUE(PaintsInColour(d->Panel1, QColor(Qt::red)));
+        d->Button4->click();
+    });
+}
+
 TEST_F(SettingsDlgTest, FailedWriteAppliesNothingAndKeepsTheDialogOpen)
 {
     const QByteArray old = "[Settings]\r\nFontName=Tahoma\r\n";
