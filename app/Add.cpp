@@ -2,9 +2,8 @@
 
 #include "CofferData.h"
 #include "DialogPlace.h"
-#include "Languages.h"
 #include "Names.h"
-#include "Unit1.h"
+#include "Unit1Operations.h"
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -14,7 +13,8 @@
 #include <QFontMetricsF>
 #include <QLocale>
 
-// Main-window operations used: EntryFields, ActiveCoffer, AppendIndexLine, ShowEditorPage.
+// Main-window operations used: EntryFields, ActiveCoffer, AppendIndexLine, ShowEditorPage; and
+// EditLanguages.
 
 TAddDlg* AddDlg = nullptr;
 
@@ -101,8 +101,7 @@ void TAddDlg::CheckBox1Click()
 
 void TAddDlg::Button3Click()
 {
-    LangManager = new TLangManager(this);
-    platform::ShowModal(LangManager);
+    EditLanguages(this);
 }
 
 void TAddDlg::SetLanguages(const QStringList& languages)
@@ -146,7 +145,7 @@ void TAddDlg::Button1Click()
         return;
     }
 
-    TMainFrm* frm = MainFrm;
+    TMainFrmOperations* frm = MainOperations();
     for (const QString& title : frm->EntryFields(kTitle)) {
         if (SameName(title, Name->text())) {
             warn(this,

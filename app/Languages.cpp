@@ -1,10 +1,9 @@
 #include "Languages.h"
 
-#include "Add.h"
 #include "CofferData.h"
 #include "DialogPlace.h"
 #include "Names.h"
-#include "Unit1.h"
+#include "Unit1Operations.h"
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -13,7 +12,7 @@
 #include <QCloseEvent>
 #include <QScopedValueRollback>
 
-// Main-window operations used: LanguagesChanged.
+// Main-window operations used: LanguagesSaved.
 
 TLangManager* LangManager = nullptr;
 
@@ -162,8 +161,5 @@ void TLangManager::SaveAndHandOn()
 {
     const QStringList entries = Entries();
     platform::saveStrings(LanguageListFile(), entries);
-    if (AddDlg)
-        AddDlg->SetLanguages(entries);
-    if (MainFrm)
-        MainFrm->LanguagesChanged(entries);
+    LanguagesSaved(entries);
 }

@@ -1,5 +1,7 @@
-// The main window: adding items; the language manager command.
+// The main window: adding items; the language manager command, and where a saved language list
+// goes out to the boxes that offer it.
 #include "Unit1.h"
+#include "Unit1Operations.h"
 
 #include "Add.h"
 #include "ItemFiles.h"
@@ -12,6 +14,7 @@
 #include "SystemTreeView.h"
 
 #include <QAction>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace {
@@ -101,8 +104,31 @@ void TMainFrm::FileBrowserDblClick()
 
 void TMainFrm::TBItem4Click()
 {
-    LangManager = new TLangManager(this);
+    EditLanguages(this);
+}
+
+void EditLanguages(QWidget* owner)
+{
+    LangManager = new TLangManager(owner);
     platform::ShowModal(LangManager);
+}
+
+void LanguagesSaved(const QStringList& languages)
+{
+    if (AddDlg)
+        AddDlg->SetLanguages(languages);
+    if (MainFrm)
+        MainFrm->LanguagesChanged(languages);
+}
+
+void TMainFrm::LanguagesChanged(const QStringList& languages)
+{
+    const QString shown = CodeLang->currentText();
+    const QSignalBlocker quiet(CodeLang);
+    CodeLang->clear();
+    CodeLang->addItems(languages);
+    CodeLang->setCurrentIndex(CodeLang->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    CodeLang->setEditText(shown);
 }
 
 void TMainFrm::ConnectAddHandlers()

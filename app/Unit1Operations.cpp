@@ -1,8 +1,22 @@
 // The main window: the operations the dialogs call to change it.
+#include "Unit1Operations.h"
+
 #include "CofferData.h"
 #include "Unit1.h"
 
-#include <QSignalBlocker>
+#include "FontDialog.h"
+#include "PageControl.h"
+#include "SystemTreeView.h"
+
+namespace {
+// The editor and the list draw in their text colour.
+constexpr QPalette::ColorRole kTextRole = QPalette::Text;
+} // namespace
+
+TMainFrmOperations* MainOperations()
+{
+    return MainFrm;
+}
 
 QStringList TMainFrm::CofferNames() const
 {
@@ -81,17 +95,36 @@ void TMainFrm::ShowEditorPage()
     PageControl1->setCurrentWidget(TabSheet2);
 }
 
-void TMainFrm::LanguagesChanged(const QStringList& languages)
+void TMainFrm::ShowBrowserTab()
 {
-    const QString shown = CodeLang->currentText();
-    const QSignalBlocker quiet(CodeLang);
-    CodeLang->clear();
-    CodeLang->addItems(languages);
-    CodeLang->setCurrentIndex(CodeLang->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    CodeLang->setEditText(shown);
+    TabPages->setCurrentWidget(BrowserTab);
 }
 
 void TMainFrm::StartParamCheck()
 {
     ChkParamStr->start();
+}
+
+TViewSettings TMainFrm::ViewSettings() const
+{
+    TViewSettings view;
+    view.font = platform::FontOf(SourceFile, kTextRole);
+    view.showLines = FileBrowser->ShowLines();
+    view.showButtons = FileBrowser->ShowButtons();
+    view.hotTrack = platform::HotTrack(PageControl1);
+    view.cofferTabs = TabPages->tabPosition();
+    view.editorTabs = PageControl1->tabPosition();
+    return view;
+}
+
+void TMainFrm::SetViewSettings(const TViewSettings& view)
+{
+    platform::SetFont(SourceFile, view.font, kTextRole);
+    platform::SetFont(ListView1, view.font, kTextRole);
+    FileBrowser->SetShowLines(view.showLines);
+    FileBrowser->SetShowButtons(view.showButtons);
+    platform::SetHotTrack(PageControl1, view.hotTrack);
+    platform::SetHotTrack(TabPages, view.hotTrack);
+    TabPages->setTabPosition(view.cofferTabs);
+    PageControl1->setTabPosition(view.editorTabs);
 }
