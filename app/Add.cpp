@@ -2,8 +2,9 @@
 
 #include "CofferData.h"
 #include "DialogPlace.h"
+#include "Languages.h"
 #include "Names.h"
-#include "Unit1Operations.h"
+#include "MainOperations.h"
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -13,8 +14,7 @@
 #include <QFontMetricsF>
 #include <QLocale>
 
-// Main-window operations used: EntryFields, ActiveCoffer, AppendIndexLine, ShowEditorPage; and
-// EditLanguages.
+// Main-window operations used: EntryFields, ActiveCoffer, AppendIndexLine, ShowEditorPage.
 
 TAddDlg* AddDlg = nullptr;
 
@@ -101,7 +101,9 @@ void TAddDlg::CheckBox1Click()
 
 void TAddDlg::Button3Click()
 {
-    EditLanguages(this);
+    LangManager = new TLangManager(this);
+    connect(LangManager, &TLangManager::Saved, this, &TAddDlg::SetLanguages);
+    platform::ShowModal(LangManager);
 }
 
 void TAddDlg::SetLanguages(const QStringList& languages)

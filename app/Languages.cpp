@@ -3,7 +3,7 @@
 #include "CofferData.h"
 #include "DialogPlace.h"
 #include "Names.h"
-#include "Unit1Operations.h"
+#include "MainOperations.h"
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -12,7 +12,7 @@
 #include <QCloseEvent>
 #include <QScopedValueRollback>
 
-// Main-window operations used: LanguagesSaved.
+// Main-window operations used: LanguagesChanged.
 
 TLangManager* LangManager = nullptr;
 
@@ -161,5 +161,7 @@ void TLangManager::SaveAndHandOn()
 {
     const QStringList entries = Entries();
     platform::saveStrings(LanguageListFile(), entries);
-    LanguagesSaved(entries);
+    emit Saved(entries);
+    if (TMainFrmOperations* frm = MainOperations())
+        frm->LanguagesChanged(entries);
 }

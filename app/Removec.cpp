@@ -3,7 +3,7 @@
 #include "CofferData.h"
 #include "DialogPlace.h"
 #include "Newcoffer.h"
-#include "Unit1Operations.h"
+#include "MainOperations.h"
 
 #include "Application.h"
 #include "Dialogs.h"

@@ -2,7 +2,7 @@
 
 #include "DialogPlace.h"
 #include "MainSettings.h"
-#include "Unit1Operations.h"
+#include "MainOperations.h"
 
 #include "Application.h"
 #include "Dialogs.h"

@@ -1,6 +1,6 @@
 #include "Splash.h"
 
-#include "Unit1Operations.h"
+#include "MainOperations.h"
 
 #include "Application.h"
 

@@ -11,8 +11,8 @@
 //   Unit1Print.cpp    printing, export and find
 //   Unit1Help.cpp     the Help commands: help notice, about box, feedback wizard, updater
 //   Unit1Settings.cpp the settings dialog command and the "settings" restart check
-//   Unit1Operations.cpp  the operations the dialogs call (declared in Unit1Operations.h)
-#include "Unit1Operations.h"
+//   Unit1Operations.cpp  the operations the dialogs call (declared in MainOperations.h)
+#include "MainOperations.h"
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
@@ -45,7 +45,7 @@ public:
     // The list's selected entry, or nullptr.
     QTreeWidgetItem* SelectedEntry() const;
 
-    // --- Operations the dialogs call (Unit1Operations.h) ---
+    // --- Operations the dialogs call (MainOperations.h) ---
     QStringList CofferNames() const override;
     QString ActiveCoffer() const override;
     void SetCoffers(const QStringList& names, int active) override;
@@ -54,6 +54,7 @@ public:
     QStringList EntryFields(int field) const override;
     void AppendIndexLine(const QString& line) override;
     void ShowEditorPage() override;
+    void LanguagesChanged(const QStringList& languages) override;
     void ShowBrowserTab() override;
     void StartParamCheck() override;
     // In Unit1Startup.cpp, beside the shut-down that writes the same files.
@@ -108,8 +109,6 @@ public:
     void AddFromFileClick();
     void FileBrowserDblClick();
     void TBItem4Click();
-    // The language list was saved: the editor's language box offers these, keeping its text.
-    void LanguagesChanged(const QStringList& languages);
     void NewCofferClick();
     void SpeedButton1Click();
     void Label8Click();

@@ -1,7 +1,5 @@
-// The main window: adding items; the language manager command, and where a saved language list
-// goes out to the boxes that offer it.
+// The main window: adding items; the language manager command.
 #include "Unit1.h"
-#include "Unit1Operations.h"
 
 #include "Add.h"
 #include "ItemFiles.h"
@@ -14,7 +12,6 @@
 #include "SystemTreeView.h"
 
 #include <QAction>
-#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace {
@@ -104,31 +101,8 @@ void TMainFrm::FileBrowserDblClick()
 
 void TMainFrm::TBItem4Click()
 {
-    EditLanguages(this);
-}
-
-void EditLanguages(QWidget* owner)
-{
-    LangManager = new TLangManager(owner);
+    LangManager = new TLangManager(this);
     platform::ShowModal(LangManager);
-}
-
-void LanguagesSaved(const QStringList& languages)
-{
-    if (AddDlg)
-        AddDlg->SetLanguages(languages);
-    if (MainFrm)
-        MainFrm->LanguagesChanged(languages);
-}
-
-void TMainFrm::LanguagesChanged(const QStringList& languages)
-{
-    const QString shown = CodeLang->currentText();
-    const QSignalBlocker quiet(CodeLang);
-    CodeLang->clear();
-    CodeLang->addItems(languages);
-    CodeLang->setCurrentIndex(CodeLang->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    CodeLang->setEditText(shown);
 }
 
 void TMainFrm::ConnectAddHandlers()

@@ -1,5 +1,5 @@
 // The main window: the operations the dialogs call to change it.
-#include "Unit1Operations.h"
+#include "MainOperations.h"
 
 #include "CofferData.h"
 #include "Unit1.h"
@@ -7,6 +7,8 @@
 #include "FontDialog.h"
 #include "PageControl.h"
 #include "SystemTreeView.h"
+
+#include <QSignalBlocker>
 
 namespace {
 // The editor and the list draw in their text colour.
@@ -93,6 +95,16 @@ void TMainFrm::AppendIndexLine(const QString& line)
 void TMainFrm::ShowEditorPage()
 {
     PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TMainFrm::LanguagesChanged(const QStringList& languages)
+{
+    const QString shown = CodeLang->currentText();
+    const QSignalBlocker quiet(CodeLang);
+    CodeLang->clear();
+    CodeLang->addItems(languages);
+    CodeLang->setCurrentIndex(CodeLang->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    CodeLang->setEditText(shown);
 }
 
 void TMainFrm::ShowBrowserTab()

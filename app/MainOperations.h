@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <QTabWidget>
 
-class QWidget;
-
 // The main window's look that the settings dialog shows and changes.
 struct TViewSettings {
     // The editor's and the list's font.
@@ -41,6 +39,8 @@ public:
     virtual void AppendIndexLine(const QString& line) = 0;
     // The editor page in front.
     virtual void ShowEditorPage() = 0;
+    // The language list was saved: the editor's language box offers these, keeping its text.
+    virtual void LanguagesChanged(const QStringList& languages) = 0;
     // The file browser's tab in front of the left pane.
     virtual void ShowBrowserTab() = 0;
     // The splash is done: the check for a file named on the command line starts.
@@ -57,8 +57,3 @@ protected:
 
 // The main window's operations; nullptr while there is no main window.
 TMainFrmOperations* MainOperations();
-
-// The language manager, modal, owned by owner (the add dialog or the main window).
-void EditLanguages(QWidget* owner);
-// The language list was saved: the add dialog's and the editor's language boxes offer these.
-void LanguagesSaved(const QStringList& languages);
