@@ -5,7 +5,7 @@
 #include "Languages.h"
 #include "ItemFiles.h"
 #include "Names.h"
-#include "Unit1.h"
+#include "MainOperations.h"
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -103,6 +103,7 @@ void TAddDlg::CheckBox1Click()
 void TAddDlg::Button3Click()
 {
     LangManager = new TLangManager(this);
+    connect(LangManager, &TLangManager::Saved, this, &TAddDlg::SetLanguages);
     platform::ShowModal(LangManager);
 }
 
@@ -147,7 +148,7 @@ void TAddDlg::Button1Click()
         return;
     }
 
-    TMainFrm* frm = MainFrm;
+    TMainFrmOperations* frm = MainOperations();
     for (const QString& title : frm->EntryFields(kTitle)) {
         if (SameName(title, Name->text())) {
             warn(this,

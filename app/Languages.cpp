@@ -1,10 +1,9 @@
 #include "Languages.h"
 
-#include "Add.h"
 #include "CofferData.h"
 #include "DialogPlace.h"
 #include "Names.h"
-#include "Unit1.h"
+#include "MainOperations.h"
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -162,8 +161,7 @@ void TLangManager::SaveAndHandOn()
 {
     const QStringList entries = Entries();
     platform::saveStrings(LanguageListFile(), entries);
-    if (AddDlg)
-        AddDlg->SetLanguages(entries);
-    if (MainFrm)
-        MainFrm->LanguagesChanged(entries);
+    emit Saved(entries);
+    if (TMainFrmOperations* frm = MainOperations())
+        frm->LanguagesChanged(entries);
 }

@@ -17,8 +17,13 @@ public:
     void Button4Click();
     // Remove: the selected entry.
     void Button3Click();
-    // Done: the list to the file, the add dialog's and the editor's language boxes; then closes.
+    // Done: the list to the file, to whoever hears Saved (the add dialog that opened it) and to the
+    // editor's language box; then closes.
     void Button2Click();
+
+signals:
+    // The list was written; these are its entries.
+    void Saved(const QStringList& languages);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

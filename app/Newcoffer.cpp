@@ -3,7 +3,7 @@
 #include "CofferData.h"
 #include "DialogPlace.h"
 #include "Names.h"
-#include "Unit1.h"
+#include "MainOperations.h"
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -53,7 +53,7 @@ void TNewCofferDlg::NewCofferNameChange()
 void TNewCofferDlg::Button1Click()
 {
     const QString name = NewCofferName->text();
-    for (const QString& coffer : MainFrm->CofferNames()) {
+    for (const QString& coffer : MainOperations()->CofferNames()) {
         if (SameName(coffer, name)) {
             platform::MessageDlg(this,
                                  QStringLiteral("The coffer ") + name
@@ -73,8 +73,8 @@ void TNewCofferDlg::Button1Click()
         return;
     }
 
-    MainFrm->AddCoffer(name);
-    platform::saveStrings(CofferListFile(), MainFrm->CofferNames());
+    MainOperations()->AddCoffer(name);
+    platform::saveStrings(CofferListFile(), MainOperations()->CofferNames());
     // An index file left from before (a coffer removed from the reference only) keeps its items.
     const QString index = CofferIndexFile(name);
     if (!platform::fileExists(index))

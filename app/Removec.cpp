@@ -3,7 +3,7 @@
 #include "CofferData.h"
 #include "DialogPlace.h"
 #include "Newcoffer.h"
-#include "Unit1.h"
+#include "MainOperations.h"
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -67,8 +67,8 @@ void TRemoveCofferDlg::Button1Click()
     for (int i = 0; i < Cfr->count(); ++i)
         entries << Cfr->item(i)->text();
     // After a removal no coffer is active.
-    MainFrm->SetCoffers(entries, -1);
-    MainFrm->ShowNoItem();
+    MainOperations()->SetCoffers(entries, -1);
+    MainOperations()->ShowNoItem();
 
     if (Cfr->count() == 0)
         done(QDialog::Rejected);

@@ -2,14 +2,13 @@
 
 #include "DialogPlace.h"
 #include "MainSettings.h"
-#include "Unit1.h"
+#include "MainOperations.h"
 
 #include "Application.h"
 #include "Dialogs.h"
 #include "Files.h"
 #include "FontDialog.h"
 #include "IniFile.h"
-#include "PageControl.h"
 #include "Shell.h"
 
 #include <QGuiApplication>
@@ -22,9 +21,8 @@ using mainsettings::kSection;
 TSettingsDlg* SettingsDlg = nullptr;
 
 namespace {
-// The preview draws in its window-text colour; the editor and the list in their text colour.
+// The preview draws in its window-text colour.
 constexpr QPalette::ColorRole kPreviewRole = QPalette::WindowText;
-constexpr QPalette::ColorRole kTextRole = QPalette::Text;
 } // namespace
 
 bool StartedForSettings()
@@ -59,13 +57,13 @@ TSettingsDlg::TSettingsDlg(QWidget* owner) : QDialog(owner)
     connect(Timer1, &QTimer::timeout, this, platform::Guarded(this, &TSettingsDlg::Timer1Timer));
 
     // Taken once: what the user changes and leaves with "Cancel" is shown again next time.
-    TMainFrm* frm = MainFrm;
-    platform::SetFont(Panel1, platform::FontOf(frm->SourceFile, kTextRole), kPreviewRole);
-    ShowLines->setChecked(frm->FileBrowser->ShowLines());
-    ShowButtons->setChecked(frm->FileBrowser->ShowButtons());
-    HotTrack->setChecked(platform::HotTrack(frm->PageControl1));
-    CTP->setCurrentIndex(mainsettings::TabPositionCode(frm->TabPages->tabPosition()));
-    ETP->setCurrentIndex(mainsettings::TabPositionCode(frm->PageControl1->tabPosition()));
+    const TViewSettings view = MainOperations()->ViewSettings();
+    platform::SetFont(Panel1, view.font, kPreviewRole);
+    ShowLines->setChecked(view.showLines);
+    ShowButtons->setChecked(view.showButtons);
+    HotTrack->setChecked(view.hotTrack);
+    CTP->setCurrentIndex(mainsettings::TabPositionCode(view.cofferTabs));
+    ETP->setCurrentIndex(mainsettings::TabPositionCode(view.editorTabs));
 }
 
 TSettingsDlg::~TSettingsDlg()
@@ -98,16 +96,14 @@ void TSettingsDlg::Button1Click()
         throw;
     }
 
-    TMainFrm* frm = MainFrm;
-    const platform::TFont font = platform::FontOf(Panel1, kPreviewRole);
-    platform::SetFont(frm->SourceFile, font, kTextRole);
-    platform::SetFont(frm->ListView1, font, kTextRole);
-    frm->FileBrowser->SetShowLines(ShowLines->isChecked());
-    frm->FileBrowser->SetShowButtons(ShowButtons->isChecked());
-    platform::SetHotTrack(frm->PageControl1, HotTrack->isChecked());
-    platform::SetHotTrack(frm->TabPages, HotTrack->isChecked());
-    frm->TabPages->setTabPosition(mainsettings::TabPositionFromCode(CTP->currentIndex()));
-    frm->PageControl1->setTabPosition(mainsettings::TabPositionFromCode(ETP->currentIndex()));
+    TViewSettings view;
+    view.font = platform::FontOf(Panel1, kPreviewRole);
+    view.showLines = ShowLines->isChecked();
+    view.showButtons = ShowButtons->isChecked();
+    view.hotTrack = HotTrack->isChecked();
+    view.cofferTabs = mainsettings::TabPositionFromCode(CTP->currentIndex());
+    view.editorTabs = mainsettings::TabPositionFromCode(ETP->currentIndex());
+    MainOperations()->SetViewSettings(view);
 
     platform::SetScreenCursor(Qt::ArrowCursor);
     accept();
@@ -137,7 +133,7 @@ void TSettingsDlg::Button3Click()
 
     // This instance ends without its normal close; the coffer data that close would write must
     // not be lost. A failed write stops here, with the settings file still in place.
-    MainFrm->SaveDataFiles();
+    MainOperations()->SaveDataFiles();
 
     if (!platform::deleteFile(mainsettings::SettingsFileName())) {
         platform::MessageDlg(this,
@@ -160,7 +156,7 @@ void TSettingsDlg::Button3Click()
         return;
     }
 
-    MainFrm->TabPages->setCurrentWidget(MainFrm->BrowserTab);
+    MainOperations()->ShowBrowserTab();
     app->Terminate();
 }
 

@@ -1,6 +1,6 @@
 #include "Splash.h"
 
-#include "Unit1.h"
+#include "MainOperations.h"
 
 #include "Application.h"
 
@@ -60,6 +60,6 @@ void TSplashDlg::Timer1Timer()
         SplashTimer->stop();
         platform::SetScreenCursor(Qt::ArrowCursor);
         done(QDialog::Accepted);
-        MainFrm->StartParamCheck();
+        MainOperations()->StartParamCheck();
     }
 }

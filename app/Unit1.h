@@ -11,7 +11,8 @@
 //   Unit1Print.cpp    printing, export and find
 //   Unit1Help.cpp     the Help commands: help notice, about box, feedback wizard, updater
 //   Unit1Settings.cpp the settings dialog command and the "settings" restart check
-//   Unit1Operations.cpp  the operations the dialogs call (see the block below)
+//   Unit1Operations.cpp  the operations the dialogs call (declared in MainOperations.h)
+#include "MainOperations.h"
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
@@ -27,7 +28,7 @@ class TFindDialog;
 class TTBDock;
 }
 
-class TMainFrm : public QMainWindow, public Ui::TMainFrm {
+class TMainFrm : public QMainWindow, public Ui::TMainFrm, public TMainFrmOperations {
     Q_OBJECT
 public:
     explicit TMainFrm(QWidget* owner = nullptr);
@@ -45,37 +46,27 @@ public:
     // The list's selected entry, or a null entry.
     platform::TListItem SelectedEntry() const;
 
-    // --- Operations the dialogs call (Unit1Operations.cpp) ---
-    // Dialogs change the main window only through these; they never write its controls.
-    // The coffer names as the selectors list them.
-    QStringList CofferNames() const;
-    // The active coffer's name; empty when none is active.
-    QString ActiveCoffer() const;
-    // Both selectors refilled with the names; active is a position in them, -1 for none.
-    void SetCoffers(const QStringList& names, int active);
-    // The name appended to both selectors; the active coffer stays active.
-    void AddCoffer(const QString& name);
-    // The list empty and the editor pane showing no item.
-    void ShowNoItem();
-    // One field of every entry, in list order.
-    QStringList EntryFields(int field) const;
-    // The line appended to the active coffer's index: csData rebuilt from the list, the line added,
-    // the index file written and reloaded into the list. A failed write throws and leaves csData
-    // as the list reads.
-    void AppendIndexLine(const QString& line);
-    // The editor page in front.
-    void ShowEditorPage();
-    // The language list was saved: the editor's language box offers these, keeping its text.
-    void LanguagesChanged(const QStringList& languages);
-    // The splash is done: the check for a file named on the command line starts.
-    void StartParamCheck();
+    // --- Operations the dialogs call (MainOperations.h) ---
+    QStringList CofferNames() const override;
+    QString ActiveCoffer() const override;
+    void SetCoffers(const QStringList& names, int active) override;
+    void AddCoffer(const QString& name) override;
+    void ShowNoItem() override;
+    QStringList EntryFields(int field) const override;
+    void AppendIndexLine(const QString& line) override;
+    void ShowEditorPage() override;
+    void LanguagesChanged(const QStringList& languages) override;
+    void ShowBrowserTab() override;
+    void StartParamCheck() override;
+    // In Unit1Startup.cpp, beside the shut-down that writes the same files.
+    void SaveDataFiles() override;
+    TViewSettings ViewSettings() const override;
+    void SetViewSettings(const TViewSettings& view) override;
 
     // --- Start-up and shut-down (Unit1Startup.cpp) ---
     void InitMainFrm();
     // The shut-down. A failed write throws, and the close is abandoned.
     void FormClose();
-    // The data files the shut-down writes: the active coffer's index and the coffer list.
-    void SaveDataFiles();
     void TBItem1Click();
     // Width of the left pane (the LeftSide setting).
     int LeftSide() const;

@@ -1,10 +1,25 @@
 // The main window: the operations the dialogs call to change it.
+#include "MainOperations.h"
+
 #include "CofferData.h"
 #include "Unit1.h"
 
+#include "FontDialog.h"
 #include "ItemListModel.h"
+#include "PageControl.h"
+#include "SystemTreeView.h"
 
 #include <QSignalBlocker>
+
+namespace {
+// The editor and the list draw in their text colour.
+constexpr QPalette::ColorRole kTextRole = QPalette::Text;
+} // namespace
+
+TMainFrmOperations* MainOperations()
+{
+    return MainFrm;
+}
 
 QStringList TMainFrm::CofferNames() const
 {
@@ -93,7 +108,36 @@ void TMainFrm::LanguagesChanged(const QStringList& languages)
     CodeLang->setEditText(shown);
 }
 
+void TMainFrm::ShowBrowserTab()
+{
+    TabPages->setCurrentWidget(BrowserTab);
+}
+
 void TMainFrm::StartParamCheck()
 {
     ChkParamStr->start();
+}
+
+TViewSettings TMainFrm::ViewSettings() const
+{
+    TViewSettings view;
+    view.font = platform::FontOf(SourceFile, kTextRole);
+    view.showLines = FileBrowser->ShowLines();
+    view.showButtons = FileBrowser->ShowButtons();
+    view.hotTrack = platform::HotTrack(PageControl1);
+    view.cofferTabs = TabPages->tabPosition();
+    view.editorTabs = PageControl1->tabPosition();
+    return view;
+}
+
+void TMainFrm::SetViewSettings(const TViewSettings& view)
+{
+    platform::SetFont(SourceFile, view.font, kTextRole);
+    platform::SetFont(ListView1, view.font, kTextRole);
+    FileBrowser->SetShowLines(view.showLines);
+    FileBrowser->SetShowButtons(view.showButtons);
+    platform::SetHotTrack(PageControl1, view.hotTrack);
+    platform::SetHotTrack(TabPages, view.hotTrack);
+    TabPages->setTabPosition(view.cofferTabs);
+    PageControl1->setTabPosition(view.editorTabs);
 }

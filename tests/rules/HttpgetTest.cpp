@@ -125,16 +125,6 @@ TEST(SplitURL, Table)
     }
 }
 
-TEST(HTTPGet, InitialPropertyValues)
-{
-    THTTPGet get(nullptr);
-    EXPECT_EQ(get.AcceptTypes, QStringLiteral("*/*"));
-    EXPECT_FALSE(get.Agent.isEmpty());
-    EXPECT_FALSE(get.BinaryData || get.UseCache || get.WaitThread || get.Busy());
-    EXPECT_TRUE(get.URL.isEmpty() && get.FileName.isEmpty() && get.PostQuery.isEmpty());
-    EXPECT_FALSE(get.OnProgress || get.OnDoneFile || get.OnDoneString || get.OnError);
-}
-
 class HTTPGetTest : public HttpFixture {
 protected:
     testsupport::TempWorkDir dir{QStringLiteral("update.exe")};
@@ -409,6 +399,7 @@ TEST_F(HTTPGetTest, ProgressHandlerThatThrowsEndsInError)
 TEST_F(HTTPGetTest, RequestLineAndHeaders)
 {
     server.on("/dir/new.exe", {RecordingServer::response(200, "x")});
+    // AcceptTypes and UseCache stay as constructed: their defaults are what the first request sends.
     get.Agent = QStringLiteral(" Updater...");
     get.Referer = QStringLiteral("http://ref/");
     startString("/dir/new.exe");

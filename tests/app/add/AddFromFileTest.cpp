@@ -114,6 +114,9 @@ TEST_F(AddFromFileTest, PathsThatAreNoFileWithAnExtensionDoNothing)
         SCOPED_TRACE(path);
         AddFromFile(QString::fromLatin1(path));
         DoubleClick(QString::fromLatin1(path));
+        EXPECT_EQ(dir.read(QStringLiteral("Tools.cdb")), kFirstLine);
+        EXPECT_EQ(frm->csData->Count(), 1);
+        EXPECT_EQ(Entries().size(), 1);
     }
 }
 
