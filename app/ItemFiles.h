@@ -11,6 +11,6 @@ bool IsBinaryFile(const QString& path);
 // Whether the file-browser add takes this path: an existing file with an extension.
 bool IsAddableFile(const QString& path);
 
-// The whole file as the code box holds it: every CR, LF or CR LF one line break, cut at a NUL.
+// The whole file as the code box holds it: every CR, LF or CR LF one line break, NUL bytes kept.
 // Throws platform::EFileError when the file cannot be read.
 QString LoadCodeText(const QString& path);
