@@ -10,7 +10,7 @@ using namespace platform;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::enterScratchFolder();
-    QByteArray input = fuzz::bytes(data, size);
+    const QByteArray input = fuzz::bytes(data, size);
     {
         QFile f(QStringLiteral("in.txt"));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -18,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.write(input);
     }
     const TextLines read = readTextFile(QStringLiteral("in.txt"));
-    const qsizetype nul = input.indexOf('\0');
-    if (nul >= 0)
-        input.truncate(nul);
+    // NUL bytes included: nothing of the file is left out.
     const TextLines decoded = splitLines(decodeText(input));
     fuzz::check(read.lines == decoded.lines && read.endsWithBreak == decoded.endsWithBreak, "file and bytes differ");
     for (const QString& line : read.lines)

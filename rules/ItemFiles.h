@@ -19,7 +19,7 @@ inline constexpr qint64 kCodeCapacity = qint64(16) << 20;
 // only the file's size is looked at, nothing is read.
 void CheckCodeCapacity(const QString& path);
 
-// The whole file as the code box holds it: every CR, LF or CR LF one line break, cut at a NUL.
+// The whole file as the code box holds it: every CR, LF or CR LF one line break, NUL bytes kept.
 // Throws platform::EFileError when the file cannot be read or is larger than kCodeCapacity.
 QString LoadCodeText(const QString& path);
 

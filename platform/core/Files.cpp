@@ -51,6 +51,11 @@ bool removeDir(const QString& path)
 
 bool openRegularFile(QFile& file, const QString& path, QString& reason)
 {
+    // A NUL would silently cut the name the file system sees, and open another file.
+    if (path.contains(QChar(u'\0'))) {
+        reason = QStringLiteral("The file name is not valid.");
+        return false;
+    }
     // Without O_NONBLOCK, opening a pipe with no writer waits for one.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

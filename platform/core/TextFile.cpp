@@ -1,14 +1,12 @@
 #include "TextFile.h"
 
+#include "AtomicFile.h"
 #include "Exceptions.h"
 #include "Files.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <functional>
-#include <utility>
 
 namespace platform {
 
@@ -47,10 +45,9 @@ QString decodeLine(QByteArrayView line)
 
 // The old file's BOM is kept: the user never sees it, so no edit of theirs can mean to drop it.
 // Text that starts with U+FEFF gets one too, or the next read would take that character for it.
-QByteArray withBomOf(const QString& path, QByteArray bytes)
+QByteArray withBomOf(const AtomicFile& file, QByteArray bytes)
 {
-    QFile old(path);
-    if (bytes.startsWith(kBom) || (old.open(QIODevice::ReadOnly) && old.read(kBom.size()) == kBom))
+    if (bytes.startsWith(kBom) || file.OldStartsWith(kBom))
         bytes.prepend(kBom);
     return bytes;
 }
@@ -104,9 +101,7 @@ TextLines TextLines::fromMemoText(const QString& text)
 TextLines splitLines(const QString& text)
 {
     TextLines result;
-    qsizetype end = text.indexOf(QChar(u'\0'));
-    if (end < 0)
-        end = text.size();
+    const qsizetype end = text.size();
     qsizetype start = 0;
     qsizetype i = 0;
     while (i < end) {
@@ -138,12 +133,10 @@ TextLines readTextFile(const QString& path)
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
     QString text;
     {
-        QByteArray bytes = file.readAll();
+        // A NUL byte is kept as a character like any other: the next write gives it back.
+        const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-        const qsizetype nul = bytes.indexOf('\0');
-        if (nul >= 0)
-            bytes.truncate(nul);
         text = decodeText(bytes);
     }
     return splitLines(text);
@@ -161,7 +154,9 @@ void saveStrings(const QString& path, const QStringList& lines)
         text.append(line);
         text.append(QLatin1String("\r\n"));
     }
-    writeFileAtomically(path, withBomOf(path, encodeText(text)));
+    AtomicFile file(path);
+    file.Write(withBomOf(file, encodeText(text)));
+    file.Commit();
 }
 
 void saveMemoText(const QString& path, const QString& text, OldBom oldBom)
@@ -171,14 +166,13 @@ void saveMemoText(const QString& path, const QString& text, OldBom oldBom)
 
 void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak, OldBom oldBom)
 {
-    writeFileAtomically(path, [&](const std::function<bool(const QByteArray&)>& writeOut) {
+    AtomicFile file(path);
+    {
         // Only the first piece can carry the old file's BOM.
         bool first = true;
         const auto write = [&](const QByteArray& bytes) {
-            if (!first)
-                return writeOut(bytes);
+            file.Write(first && oldBom == OldBom::Keep ? withBomOf(file, bytes) : bytes);
             first = false;
-            return writeOut(oldBom == OldBom::Keep ? withBomOf(path, bytes) : bytes);
         };
         // CR LF, a lone CR and a lone LF each become CR LF. The text is encoded straight into
         // pieces that go out as they fill: a large index is never held whole a second time, and
@@ -210,17 +204,17 @@ void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBr
         };
         const auto flush = [&] {
             if (piece.size() < kPiece)
-                return true;
-            const bool ok = write(piece);
+                return;
+            write(piece);
             // A piece the writer kept must not be written over.
             piece.resize(0);
             piece.reserve(kPiece);
-            return ok;
         };
         const auto put = [&](QStringView text) {
             if (!text.contains(u'\r') && !text.contains(u'\n')) {
                 encode(text);
-                return flush();
+                flush();
+                return;
             }
             qsizetype start = 0;
             for (qsizetype i = 0; i < text.size(); ++i) {
@@ -236,107 +230,33 @@ void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBr
                 start = i + 1;
             }
             encode(text.sliced(start));
-            return flush();
+            flush();
         };
         const auto putBreak = [&] {
             if (afterCr)
                 afterCr = false;
             else
                 breakLine(false);
-            return flush();
+            flush();
         };
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if ((i > 0 && !putBreak()) || !put(lines.at(i)))
-                return false;
+            if (i > 0)
+                putBreak();
+            put(lines.at(i));
         }
-        if (endsWithBreak && !lines.isEmpty() && !putBreak())
-            return false;
-        return piece.isEmpty() || write(piece);
-    });
+        if (endsWithBreak && !lines.isEmpty())
+            putBreak();
+        if (!piece.isEmpty())
+            write(piece);
+    }
+    file.Commit();
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    writeFileAtomically(path, [&](const std::function<bool(const QByteArray&)>& write) { return write(bytes); });
-}
-
-void writeFileAtomically(const QString& path,
-                         const std::function<bool(const std::function<bool(const QByteArray&)>&)>& produce)
-{
-    const QString& onDisk = path;
-    const auto fail = [&](const QString& why) {
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, why));
-    };
-    // A NUL would silently cut the name the file system sees.
-    if (onDisk.contains(QChar(u'\0')))
-        fail(QStringLiteral("The file name is not valid."));
-    // A file marked read-only stays as it is, as it would on the original platform.
-    if (QFile::exists(onDisk) && !(QFile::permissions(onDisk) & QFileDevice::WriteOwner))
-        fail(QStringLiteral("The file is read-only."));
-    QSaveFile file(onDisk);
-    // QSaveFile::commit() alone may report success after a short write, so every step is checked.
-    // A short write carries no reason; writing the rest again makes the system give it.
-    QString why;
-    const auto put = [&](const QByteArray& bytes) {
-        for (qsizetype done = 0; done < bytes.size();) {
-            const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-            if (n <= 0) {
-                why = file.errorString();
-                return false;
-            }
-            done += n;
-        }
-        return true;
-    };
-    // Bytes the file already holds leave it untouched, time stamps included. They are compared
-    // with the file as it is now, not as it was loaded, and held until the first piece that differs.
-    QFile old;
-    QString unreadable;
-    bool same = openRegularFile(old, path, unreadable);
-    QByteArrayList held;
-    const auto replace = [&] {
-        same = false;
-        old.close();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            why = file.errorString();
-            return false;
-        }
-        for (const QByteArray& piece : std::exchange(held, {}))
-            if (!put(piece))
-                return false;
-        return true;
-    };
-    if (!same && !replace())
-        fail(why);
-    QByteArray onDiskPiece;
-    const auto write = [&](const QByteArray& bytes) {
-        if (same) {
-            onDiskPiece.resize(bytes.size());
-            if (old.read(onDiskPiece.data(), bytes.size()) == bytes.size() && onDiskPiece == bytes) {
-                held.append(bytes);
-                return true;
-            }
-            if (!replace())
-                return false;
-        }
-        return put(bytes);
-    };
-    bool ok = produce(write);
-    if (ok && same) {
-        char more = 0;
-        if (old.read(&more, 1) == 0)
-            return;
-        ok = replace();
-    }
-    if (!ok || !file.flush()) {
-        if (why.isEmpty())
-            why = file.errorString();
-        if (file.isOpen())
-            file.cancelWriting();
-        fail(why);
-    }
-    if (!file.commit())
-        fail(file.errorString());
+    AtomicFile file(path);
+    file.Write(bytes);
+    file.Commit();
 }
 
 } // namespace platform

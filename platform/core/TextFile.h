@@ -1,12 +1,12 @@
 #pragma once
 // Whole-file text I/O in the forms the data files use: a list of lines (every line ends with
-// CR LF) or a memo's text (exactly as held). Reading accepts CR, LF and CR LF; a NUL ends the text.
-// Writes are atomic: a failed write leaves the old file whole and throws EFileError; a file that
+// CR LF) or a memo's text (exactly as held). Reading accepts CR, LF and CR LF; a NUL byte is a
+// character like any other, so nothing after it is lost at the next write. Writes go through
+// AtomicFile: a failed write leaves the old file whole and throws EFileError; a file that
 // already holds the bytes is not rewritten.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace platform {
 
@@ -46,9 +46,5 @@ void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBr
 // Replaces the file with these bytes, or leaves it untouched and throws. A regular file that
 // already holds exactly these bytes is left as it is (a read-only one still throws).
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
-// The same for bytes handed over in pieces: produce calls write for each piece and returns false
-// as soon as a write fails (or it cannot go on).
-void writeFileAtomically(const QString& path,
-                         const std::function<bool(const std::function<bool(const QByteArray&)>&)>& produce);
 
 } // namespace platform

@@ -29,6 +29,24 @@ TEST_F(CofferIndex, LinesComeBackByteForByteAfterLoadAndSave)
     EXPECT_EQ(dir.read("Tools.cdb"), index);
 }
 
+// A run of NUL bytes (what a crash can leave) is a line like any other, completed as any short
+// line is: no line after it is lost.
+TEST_F(CofferIndex, LinesAfterNulBytesComeBackAfterASave)
+{
+    QByteArray index = "A~a~C~1/1/01~coffers\\Tools\\A.cci\r\n";
+    index += QByteArray(64, '\0') + "\r\nB~b";
+    index += '\0';
+    index += "~C~1/1/01~coffers\\Tools\\B.cci\r\nC~c~C~1/1/01~coffers\\Tools\\C.cci\r\n";
+    dir.write("Tools.cdb", index);
+    Start();
+    ASSERT_EQ(frm->ListView1->topLevelItemCount(), 4);
+    frm->ListView1->topLevelItem(3)->setText(kAuthor, "me");
+    frm->SaveCofferIndex();
+    QByteArray expected = QByteArray(index).replace("C~c~", "C~me~");
+    expected.insert(expected.indexOf("\r\nB~b"), "~~~~");
+    EXPECT_EQ(dir.read("Tools.cdb"), expected);
+}
+
 TEST_F(CofferIndex, ReadsLineEndingsAndKeepsLinesOutsideTheFormat)
 {
     // Lone LF, no final break, a blank line, a short line and a field holding "~".

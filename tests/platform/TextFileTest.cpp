@@ -29,7 +29,7 @@ struct ReadCase {
     bool endsWithBreak;
 };
 
-TEST(TextFile, ReadsEveryLineEndingAndStopsAtNul)
+TEST(TextFile, ReadsEveryLineEndingAndKeepsNulBytes)
 {
     const QString longLine(10000, QLatin1Char('x'));
     const std::vector<ReadCase> cases = {
@@ -40,7 +40,7 @@ TEST(TextFile, ReadsEveryLineEndingAndStopsAtNul)
         {"no final break", "a\r\nb", {"a", "b"}, false},
         {"blank lines kept", "\r\n\r\nx\r\n", {"", "", "x"}, true},
         {"empty", "", {}, false},
-        {"nul ends text", QByteArray("a\r\nb\0c\r\nd", 10), {"a", "b"}, false},
+        {"nul is a character", QByteArray("a\r\nb\0c\r\nd", 10), {"a", QString("b") + QChar(0) + "c", QString("d") + QChar(0)}, false},
         {"long line whole", longLine.toUtf8() + "\r\n", {longLine}, true},
     };
     TempWorkDir dir;
@@ -108,6 +108,34 @@ TEST(TextFile, MemoLinesWriteAsTheirJoinedText)
         EXPECT_EQ(dir.read("lines.cdb"), CrlfBytes(memo)) << lines.join('|').left(60).toStdString();
         EXPECT_EQ(dir.read("text.cdb"), CrlfBytes(memo)) << lines.join('|').left(60).toStdString();
     }
+}
+
+// A NUL byte in an item or an index (a crash can leave a run of them) is data: what follows it
+// comes back, and a save of what was read gives the file back byte for byte.
+TEST(TextFile, NulBytesAndWhatFollowsThemSurviveReadAndSave)
+{
+    const QByteArray item("head\0tail\r\nmore\0", 17);
+    QByteArray index = "A~a~C~1/1/01~coffers\\T\\A.cci\r\n";
+    index += QByteArray(300, '\0') + "\r\nB~b~C~1/1/01~coffers\\T\\B.cci\r\nC~c";
+    index += '\0';
+    index += "~C~1/1/01~coffers\\T\\C.cci\r\n";
+    TempWorkDir dir;
+    dir.write("item.cci", item);
+    saveMemoText("item.cci", readTextFile("item.cci").memoText());
+    EXPECT_EQ(dir.read("item.cci"), item);
+    dir.write("T.cdb", index);
+    const TextLines lines = readTextFile("T.cdb");
+    ASSERT_EQ(lines.lines.size(), 4);
+    EXPECT_TRUE(lines.lines[2].startsWith("B~b"));
+    saveMemoText("T.cdb", lines.lines, lines.endsWithBreak);
+    EXPECT_EQ(dir.read("T.cdb"), index);
+    saveStrings("T.lst", lines.lines);
+    EXPECT_EQ(dir.read("T.lst"), index);
+    // Cp1252 lines keep their NUL bytes too.
+    const QByteArray mixed("caf\xe9\0x\r\nok\r\n", 12);
+    dir.write("m.lst", mixed);
+    saveStrings("m.lst", loadStrings("m.lst"));
+    EXPECT_EQ(loadStrings("m.lst"), (QStringList{QString::fromUtf8("caf\u00e9") + QChar(0) + "x", "ok"}));
 }
 
 TEST(TextFile, InvalidUtf8IsReadAsWindows1252)

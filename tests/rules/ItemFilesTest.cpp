@@ -71,7 +71,7 @@ TEST(IsAddableFile, NeedsAnExistingFileWithAnExtension)
     EXPECT_FALSE(IsAddableFile(QString()));
 }
 
-TEST(LoadCodeText, EveryLineBreakBecomesOneAndANulEndsTheText)
+TEST(LoadCodeText, EveryLineBreakBecomesOneAndNulBytesAreKept)
 {
     TempWorkDir dir;
     dir.write(QStringLiteral("mixed.txt"), "a\rb\nc\r\nd\r\n");
@@ -81,7 +81,8 @@ TEST(LoadCodeText, EveryLineBreakBecomesOneAndANulEndsTheText)
     QByteArray late = withNulAt(9000, 8500);
     late.replace(0, 3, "x\ry");
     dir.write(QStringLiteral("late.txt"), late);
-    EXPECT_EQ(LoadCodeText(QStringLiteral("late.txt")), QStringLiteral("x\ny") + QString(8497, u'a'));
+    EXPECT_EQ(LoadCodeText(QStringLiteral("late.txt")),
+              QStringLiteral("x\ny") + QString(8497, u'a') + QChar(0) + QString(499, u'a'));
     EXPECT_THROW(LoadCodeText(QStringLiteral("missing.txt")), platform::EFileError);
 }
 

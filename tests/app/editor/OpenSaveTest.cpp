@@ -1,8 +1,11 @@
 #include "EditorFixture.h"
 
+#include "AtomicFile.h"
+
 #include <QClipboard>
 #include <QLocale>
 #include <QTextCursor>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using editortest::EditorFixture;
@@ -218,6 +221,56 @@ TEST_F(Saving, AnUneditedItemKeepsItsMarkAndCharacters)
             EXPECT_EQ(dir.read("coffers/Tools/Alpha.cci"), after) << before.toHex().constData();
         }
     }
+}
+
+// A NUL byte is a character of the item: open and Save give the file back byte for byte, and an
+// edit after it keeps what follows it.
+TEST_F(Saving, AnItemWithNulBytesComesBackWhole)
+{
+    const QByteArray item("head\0tail\r\n\0\0x", 15);
+    dir.write("coffers/Tools/Alpha.cci", item);
+    Start();
+    Open(0);
+    frm->SaveBtn->trigger();
+    EXPECT_EQ(dir.read("coffers/Tools/Alpha.cci"), item);
+    QTextCursor end(frm->SourceFile->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText("y");
+    frm->SaveBtn->trigger();
+    EXPECT_EQ(dir.read("coffers/Tools/Alpha.cci"), item + "y");
+}
+
+namespace {
+int FailFlush(platform::AtomicFile::Step step)
+{
+    return step == platform::AtomicFile::Step::Flush ? EIO : 0;
+}
+} // namespace
+
+// A disk that fails the flush fails Save and the close with the reason, and keeps the old files.
+TEST_F(Saving, AFlushTheDiskFailsIsShownAndKeepsTheFiles)
+{
+    Start();
+    Open(1);
+    frm->CodeLang->setEditText("Ada");
+    frm->SaveMenu->trigger();
+    frm->SourceFile->setPlainText("new");
+    platform::AtomicFile::SetFaultHook(FailFlush);
+    MessageScript boxes;
+    boxes.answer(platform::mbOK).answer(platform::mbOK);
+    frm->SaveMenu->trigger();
+    const bool closed = Close();
+    platform::AtomicFile::SetFaultHook(nullptr);
+    ASSERT_EQ(boxes.count(), 2);
+    for (const auto& [box, file] : {std::pair{boxes.shown()[0], "Beta.cci"}, std::pair{boxes.shown()[1], "Tools.cdb"}}) {
+        EXPECT_EQ(box.icon, platform::MsgIcon::Error);
+        EXPECT_TRUE(box.text.contains(file)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(strerror(EIO))) << box.text.toStdString();
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(dir.read("coffers/Tools/Beta.cci"), "begin\r\nend.\r\n");
+    EXPECT_EQ(dir.read("Tools.cdb"), kToolsIndex);
+    EXPECT_FALSE(dir.exists("snippary.ini"));
 }
 
 TEST_F(Saving, TypedLanguageReachesTheEntryAndTheIndexAtTheNextIndexSave)

@@ -1,0 +1,66 @@
+#pragma once
+// One replacement of a file: the new bytes go to a temporary file beside it, which is flushed to
+// the disk and checked before it is renamed over the old one, so a failure at any step leaves the
+// old file whole and throws EFileError naming the path and the system's reason. Bytes the file
+// already holds leave it untouched. A folder that takes no new file gets the bytes written into
+// the file itself; a failure after that has begun says the file may now be incomplete.
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+
+namespace platform {
+
+class AtomicFile {
+public:
+    // Opens the old file (a regular file only, never waiting on it) and clears a temporary file
+    // that an interrupted write of it left. Throws when the name is not valid, the file is
+    // read-only or the name holds something other than a regular file.
+    explicit AtomicFile(const QString& path);
+    // Whatever was not committed is dropped: the temporary file goes, the old file stays.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Whether the old file begins with these bytes (a byte-order mark).
+    bool OldStartsWith(const QByteArray& bytes) const;
+    // The next piece of the new contents.
+    void Write(const QByteArray& bytes);
+    // Makes the new contents the file's.
+    void Commit();
+
+    // The name of the temporary file beside the file at this path.
+    static QString TemporaryName(const QString& path);
+
+    // Steps a test can make fail with an errno, as a failing disk would.
+    enum class Step { CreateTemporary, Write, Flush, Close, Name, Rename };
+    // The errno the step fails with, or 0 to run it. Null (the default) runs every step.
+    using FaultHook = int (*)(Step);
+    static void SetFaultHook(FaultHook hook);
+
+private:
+    enum class Mode { Comparing, Temporary, InPlace };
+    [[noreturn]] void Fail(const QString& why) const;
+    void StartReplacing();
+    void CopyOldPrefix();
+    void Put(const char* data, qsizetype size);
+    void CommitInPlace();
+    void CloseAll();
+
+    QString m_path;     // as the caller named it, for messages
+    QByteArray m_name;  // on the disk, encoded once
+    QByteArray m_temp;  // the temporary file's name
+    QByteArray m_folder;
+    int m_old = -1;           // the old file, read-only; -1 when there is none or it is unreadable
+    bool m_oldExists = false;
+    unsigned m_oldMode = 0;
+    int m_out = -1;            // the temporary file, or the old file opened for writing in place
+    bool m_unnamed = false;    // the temporary file has no name yet
+    bool m_named = false;      // the temporary file has its name and must go unless renamed
+    Mode m_mode = Mode::Comparing;
+    qint64 m_compared = 0;     // bytes found equal to the old file's
+    QByteArrayList m_inPlace;  // new bytes after m_compared, held until the write in place
+    qint64 m_inPlaceSize = 0;
+    bool m_touched = false;    // the write in place has changed the file
+};
+
+} // namespace platform

@@ -1,0 +1,314 @@
+#include "WorkDir.h"
+
+#include "AtomicFile.h"
+#include "Exceptions.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+using testsupport::TempWorkDir;
+
+namespace {
+
+// The step the hook fails, the errno it fails with, and after how many passes it starts.
+AtomicFile::Step g_step;
+int g_error = 0;
+int g_passes = 0;
+
+int FailStep(AtomicFile::Step step)
+{
+    if (step != g_step)
+        return 0;
+    return g_passes-- > 0 ? 0 : g_error;
+}
+
+int KillAtStep(AtomicFile::Step step)
+{
+    if (step == g_step)
+        raise(SIGKILL);
+    return 0;
+}
+
+class FaultHook {
+public:
+    FaultHook(AtomicFile::Step step, int error, int passes = 0)
+    {
+        g_step = step;
+        g_error = error;
+        g_passes = passes;
+        AtomicFile::SetFaultHook(FailStep);
+    }
+    ~FaultHook() { AtomicFile::SetFaultHook(nullptr); }
+};
+
+QByteArray Lines(int n, const char* text = "entry")
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += text + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+QStringList AsList(const QByteArray& crlfLines)
+{
+    QStringList lines = QString::fromUtf8(crlfLines).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+QStringList FolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Makes a folder refuse new files while its files stay writable: immutable for root (which
+// permission bits do not stop), write permission taken away for anyone else.
+class RefusingFolder {
+public:
+    explicit RefusingFolder(const QString& folder) : m_folder(QFile::encodeName(folder))
+    {
+        if (geteuid() == 0) {
+            m_immutable = true;
+            m_ok = std::system(("chattr +i '" + m_folder + "' 2>/dev/null").constData()) == 0;
+        } else {
+            m_ok = chmod(m_folder.constData(), 0555) == 0;
+        }
+    }
+    ~RefusingFolder()
+    {
+        if (m_immutable)
+            EXPECT_EQ(std::system(("chattr -i '" + m_folder + "'").constData()), 0);
+        else
+            chmod(m_folder.constData(), 0755);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QByteArray m_folder;
+    bool m_immutable = false;
+    bool m_ok = false;
+};
+
+} // namespace
+
+// The disk may report a failed write only when the file is flushed or closed, and naming or
+// renaming the temporary file may fail too: each failure is reported with the system's reason,
+// the old file stays, and no temporary file is left.
+TEST(AtomicFile, FailedFlushCloseNameOrRenameKeepsTheOldFileAndGivesTheReason)
+{
+    const struct {
+        const char* name;
+        AtomicFile::Step step;
+        int error;
+    } cases[] = {
+        {"flush", AtomicFile::Step::Flush, EIO},
+        {"flush, disk full", AtomicFile::Step::Flush, ENOSPC},
+        {"close", AtomicFile::Step::Close, EIO},
+        {"naming", AtomicFile::Step::Name, EDQUOT},
+        {"rename", AtomicFile::Step::Rename, EIO},
+        {"write", AtomicFile::Step::Write, ENOSPC},
+    };
+    TempWorkDir dir;
+    const QByteArray old = Lines(3, "old");
+    for (const auto& c : cases) {
+        dir.write("x.cdb", old);
+        const auto writes = {
+            std::function<void()>([] { saveStrings("x.cdb", AsList(Lines(5))); }),
+            std::function<void()>([] { saveMemoText("x.cdb", AsList(Lines(20000)), true); }),
+            std::function<void()>([] { writeFileAtomically("x.cdb", "new"); }),
+        };
+        for (const auto& write : writes) {
+            const FaultHook hook(c.step, c.error);
+            try {
+                write();
+                ADD_FAILURE() << c.name << ": the failed write was reported as success";
+            } catch (const EFileError& e) {
+                EXPECT_TRUE(e.message().contains("x.cdb")) << c.name;
+                EXPECT_TRUE(e.message().contains(QString::fromLocal8Bit(strerror(c.error))))
+                    << c.name << ": " << e.message().toStdString();
+                EXPECT_FALSE(e.message().contains("Unknown error")) << c.name;
+            }
+            EXPECT_EQ(dir.read("x.cdb"), old) << c.name;
+            EXPECT_EQ(FolderEntries(dir.path()), QStringList{"x.cdb"}) << c.name;
+        }
+    }
+    // Without a fault the same writes go through, and a new file gets the usual mode.
+    writeFileAtomically("x.cdb", "new");
+    EXPECT_EQ(dir.read("x.cdb"), "new");
+    writeFileAtomically("fresh.cdb", "new");
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(dir.file("fresh.cdb")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+// A replaced file keeps its mode, and a link keeps pointing at the file it named.
+TEST(AtomicFile, ReplacedFileKeepsItsModeAndLinks)
+{
+    TempWorkDir dir;
+    dir.write("data/x.lst", "old\r\n");
+    ASSERT_EQ(chmod(QFile::encodeName(dir.file("data/x.lst")).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(dir.file("data/x.lst"), dir.file("link.lst")));
+    saveStrings("link.lst", {"new"});
+    EXPECT_TRUE(QFileInfo(dir.file("link.lst")).isSymLink());
+    EXPECT_EQ(dir.read("data/x.lst"), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(dir.file("data/x.lst")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(FolderEntries(dir.file("data")), QStringList{"x.lst"});
+}
+
+// A named pipe where a data file should be is refused at once: nothing opens it (a reader
+// would wait for a writer for ever) and it is not replaced.
+TEST(AtomicFile, APipeInPlaceOfTheFileIsRefusedWithoutOpeningIt)
+{
+    TempWorkDir dir;
+    const QString fifo = dir.mkfifo("coffers.lst");
+    const testsupport::PipeRelease release(fifo);
+    const std::function<void()> writes[] = {
+        [] { saveStrings("coffers.lst", {"A"}); },
+        [] { saveMemoText("coffers.lst", "A\nB"); },
+        [] { writeFileAtomically("coffers.lst", "A"); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "a pipe was written as a file";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.message().contains("coffers.lst")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("not a regular file")) << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(release.released()) << "the pipe was opened";
+    struct stat st {};
+    ASSERT_EQ(lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(FolderEntries(dir.path()), QStringList{"coffers.lst"});
+}
+
+// A write killed after its temporary file got its name, before the rename, leaves that file; the
+// next write of the same file clears it, whether that write changes the file or not.
+TEST(AtomicFile, ATemporaryFileLeftByAKilledWriteGoesAtTheNextWrite)
+{
+    TempWorkDir dir;
+    const QByteArray old = Lines(10, "old");
+    const QByteArray big = Lines(50000);
+    for (const bool sameBytes : {false, true}) {
+        dir.write("x.cdb", old);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            g_step = AtomicFile::Step::Rename;
+            AtomicFile::SetFaultHook(KillAtStep);
+            writeFileAtomically("x.cdb", big);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const QString temporary = AtomicFile::TemporaryName("x.cdb");
+        ASSERT_EQ(FolderEntries(dir.path()), (QStringList{"x.cdb", temporary}));
+        EXPECT_EQ(dir.read(temporary), big);
+        EXPECT_EQ(dir.read("x.cdb"), old);
+        writeFileAtomically("x.cdb", sameBytes ? old : "new");
+        EXPECT_EQ(FolderEntries(dir.path()), QStringList{"x.cdb"}) << sameBytes;
+        EXPECT_EQ(dir.read("x.cdb"), sameBytes ? old : QByteArray("new"));
+    }
+}
+
+// In a folder that takes no new files a file that may be written is written in place: shorter,
+// longer, in pieces, alike in its first pieces. A new file there still fails with the reason.
+TEST(AtomicFile, AFolderThatTakesNoNewFilesIsWrittenInPlace)
+{
+    TempWorkDir dir;
+    dir.write("shared/x.cdb", Lines(100, "old"));
+    dir.write("shared/same.cdb", Lines(3));
+    const QByteArray many = Lines(30000);
+    QByteArray lateChange = many;
+    lateChange[lateChange.size() - 3] = 'x';
+    dir.write("shared/late.cdb", lateChange);
+    const RefusingFolder refusing(dir.file("shared"));
+    if (!refusing.ok())
+        GTEST_SKIP() << "cannot make a folder refuse new files here";
+    const testsupport::FileStamp sameBefore = testsupport::age(dir.file("shared/same.cdb"));
+
+    saveStrings("shared/x.cdb", {"short"});
+    EXPECT_EQ(dir.read("shared/x.cdb"), "short\r\n");
+    saveMemoText("shared/x.cdb", AsList(many), true);
+    EXPECT_EQ(dir.read("shared/x.cdb"), many);
+    saveMemoText("shared/late.cdb", AsList(many), true);
+    EXPECT_EQ(dir.read("shared/late.cdb"), many);
+    saveStrings("shared/same.cdb", AsList(Lines(3)));
+    EXPECT_EQ(testsupport::stampOf(dir.file("shared/same.cdb")), sameBefore);
+    EXPECT_THROW(saveStrings("shared/new.cdb", {"a"}), EFileError);
+    EXPECT_EQ(FolderEntries(dir.file("shared")), (QStringList{"late.cdb", "same.cdb", "x.cdb"}));
+}
+
+// A write in place that fails before it has changed a byte leaves the file as it was and says
+// only why; one that fails part-way says the file may now be incomplete. Neither is success.
+TEST(AtomicFile, AFailedWriteInPlaceIsReportedAndSaysWhetherTheFileChanged)
+{
+    TempWorkDir dir;
+    const QByteArray old = Lines(100, "old");
+    dir.write("shared/x.cdb", old);
+    const RefusingFolder refusing(dir.file("shared"));
+    if (!refusing.ok())
+        GTEST_SKIP() << "cannot make a folder refuse new files here";
+
+    // A file-size limit below the new size: known before anything is written.
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            writeFileAtomically("shared/x.cdb", Lines(1000));
+        } catch (const EFileError& e) {
+            const QByteArray message = e.message().toUtf8();
+            _exit(write(out[1], message.constData(), size_t(message.size())) > 0 ? 1 : 2);
+        }
+        _exit(0);
+    }
+    close(out[1]);
+    QByteArray message(4096, '\0');
+    message.truncate(std::max<ssize_t>(read(out[0], message.data(), size_t(message.size())), 0));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the write over the limit was not reported";
+    EXPECT_TRUE(message.contains("shared/x.cdb")) << message.constData();
+    EXPECT_TRUE(message.contains(strerror(EFBIG))) << message.constData();
+    EXPECT_FALSE(message.contains("incomplete")) << message.constData();
+    EXPECT_EQ(dir.read("shared/x.cdb"), old);
+
+    // A disk that fails after the first piece, or only at the flush.
+    for (const auto& [step, passes] : {std::pair{AtomicFile::Step::Write, 1}, std::pair{AtomicFile::Step::Flush, 0}}) {
+        const FaultHook hook(step, EIO, passes);
+        try {
+            saveMemoText("shared/x.cdb", AsList(Lines(30000)), true);
+            ADD_FAILURE() << "a failed write in place was reported as success";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.message().contains("shared/x.cdb")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(strerror(EIO))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("may now be incomplete")) << e.message().toStdString();
+        }
+    }
+}
