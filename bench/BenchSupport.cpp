@@ -33,4 +33,14 @@ void answerSplash(std::function<void()> afterwards)
     });
 }
 
+long PeakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
 } // namespace bench

@@ -25,6 +25,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The process's peak resident memory so far, in KiB; -1 when the system does not say.
+long PeakKiB();
+
 // Answers every modal splash as if its timer ran out; then runs afterwards, if given.
 void answerSplash(std::function<void()> afterwards = {});
 

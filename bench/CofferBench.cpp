@@ -139,16 +139,6 @@ void BM_FormClose100k(benchmark::State& state)
     QFile::remove(QStringLiteral("coffers.lst"));
 }
 
-long peakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
 } // namespace
 
 BENCHMARK(BM_PlainReadAndSplit)->Unit(benchmark::kMillisecond);
@@ -167,11 +157,11 @@ int main(int argc, char** argv)
     writeIndex(QStringLiteral("Medium.cdb"), 10000);
 
     if (argc > 1 && std::string(argv[1]) == "--peak-memory") {
-        const long before = peakKiB();
+        const long before = bench::PeakKiB();
         dir.write(QStringLiteral("coffers.lst"), "Big\r\n");
         auto frm = startMainFrm();
         std::printf("items loaded: %d\npeak memory: %.1f MB (%.1f MB before the main window)\n",
-                    frm->ListView1->topLevelItemCount(), double(peakKiB()) / 1024.0, double(before) / 1024.0);
+                    frm->ListView1->topLevelItemCount(), double(bench::PeakKiB()) / 1024.0, double(before) / 1024.0);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

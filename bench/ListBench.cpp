@@ -47,16 +47,6 @@ void writeIndex(const QString& path, int lines)
     }
 }
 
-long peakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
 double ms(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -151,7 +141,7 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
             writeIndex(index, lines);
             dir.write(QStringLiteral("coffers.lst"), "Big\r\n");
         }
-        const long before = peakKiB();
+        const long before = bench::PeakKiB();
         double afterSplash = 0;
         auto frm = startMainFrm(&afterSplash);
         frm->show();
@@ -159,7 +149,7 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
         shown.start();
         QCoreApplication::processEvents();
         std::printf("ms: %.2f\nfirst paint ms: %.2f\npeak MB: %.1f\nbefore MB: %.1f\nrows: %d\n",
-                    afterSplash + ms(shown), ms(shown), double(peakKiB()) / 1024.0, double(before) / 1024.0,
+                    afterSplash + ms(shown), ms(shown), double(bench::PeakKiB()) / 1024.0, double(before) / 1024.0,
                     frm->ItemList->Count());
         return 0;
     }

@@ -1,5 +1,6 @@
 // The report as the wizard builds it: this machine's facts and the form's answers.
 #include "Feedback.h"
+#include "LinuxFacts.h"
 #include "Report.h"
 #include "WorkDir.h"
 
@@ -9,20 +10,7 @@
 #include <gtest/gtest.h>
 
 using platform::SystemFacts;
-
-namespace {
-
-SystemFacts LinuxFacts()
-{
-    SystemFacts f;
-    f.Version = platform::kernelVersion("Linux", "6.1.0-13-amd64");
-    f.Version.SystemName = "Debian GNU/Linux 12 (bookworm)";
-    f.Memory = {37, quint64(1) << 30};
-    f.Display = {1280, 900, 24, 1, 0};
-    return f;
-}
-
-} // namespace
+using testsupport::LinuxFacts;
 
 TEST(SystemInfo, ThisMachineIsReportedAsItIs)
 {

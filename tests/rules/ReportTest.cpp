@@ -1,4 +1,5 @@
 // The report's text from fixed answers and system facts, and the facts read from system texts.
+#include "LinuxFacts.h"
 #include "Report.h"
 
 #include <QRegularExpression>
@@ -7,21 +8,12 @@
 using feedback::ReportAnswers;
 using feedback::ReportText;
 using platform::SystemFacts;
+using testsupport::LinuxFacts;
 
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 15), QTime(13, 4, 5));
 const QLocale kUs(QLocale::English, QLocale::UnitedStates);
-
-SystemFacts LinuxFacts()
-{
-    SystemFacts f;
-    f.Version = platform::kernelVersion("Linux", "6.1.0-13-amd64");
-    f.Version.SystemName = "Debian GNU/Linux 12 (bookworm)";
-    f.Memory = {37, quint64(1) << 30};
-    f.Display = {1280, 900, 24, 1, 0};
-    return f;
-}
 
 QStringList Lines(const QString& text)
 {
