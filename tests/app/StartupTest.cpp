@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "MainFrmFixture.h"
 
 #include "Splash.h"
@@ -12,12 +13,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QKeyEvent>
-#include <csignal>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -310,24 +308,17 @@ TEST_F(Startup, IndexWriteCutShortAtShutDownKeepsTheOldIndex)
     dir.write("A.cdb", old);
     Start();
     frm->ListView1->topLevelItem(0)->setText(0, "Renamed"); // the close has something to write
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{1024, 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const testsupport::LimitedRun run = testsupport::RunWithFileSizeLimit(1024, [this](const auto&) {
         int shown = 0;
         platform::seams::setMessageResponder([&](const platform::MessageRequest& r) {
             shown += r.text.contains("A.cdb") ? 1 : 100;
             return int(platform::mbOK);
         });
         const bool closed = frm->close();
-        _exit(!closed && shown == 1 ? 3 : 4);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << "the cut-short write was not reported, or the window closed";
+        return !closed && shown == 1 ? 3 : 4;
+    });
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 3) << "the cut-short write was not reported, or the window closed";
     EXPECT_EQ(dir.read("A.cdb"), old);
 }
 

@@ -1,5 +1,6 @@
 // The wizard's pages and buttons, the proxy fields and the remembered answers.
 #include "Feedback.h"
+#include "FileSizeLimit.h"
 #include "Seams.h"
 #include "WorkDir.h"
 
@@ -10,10 +11,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -246,20 +244,12 @@ TEST_F(Wizard, AnAnswerWriteCutShortLeavesEveryOldAnswer)
     form->Age->setText("4242"); // the rest do not
     form->Email->setText("annabel@example.org");
     form->CheckBox2->setChecked(false);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlim_t size = rlim_t(kStored.size()) + 4;
-        rlimit limit{size, size};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const testsupport::LimitedRun run = testsupport::RunWithFileSizeLimit(rlim_t(kStored.size()) + 4, [this](const auto&) {
         platform::seams::setMessageResponder([](const platform::MessageRequest&) { return int(platform::mbOK); });
         form->CloseBtn->click();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
+        return 0;
+    });
+    ASSERT_TRUE(run.exited);
     EXPECT_EQ(dir.read("snippary.ini").toStdString(), kStored.toStdString());
 }
 

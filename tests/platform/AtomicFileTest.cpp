@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "WorkDir.h"
 
 #include "AtomicFile.h"
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -270,30 +270,18 @@ TEST(AtomicFile, AFailedWriteInPlaceIsReportedAndSaysWhetherTheFileChanged)
         GTEST_SKIP() << "cannot make a folder refuse new files here";
 
     // A file-size limit below the new size: known before anything is written.
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const testsupport::LimitedRun run = testsupport::RunWithFileSizeLimit(4096, [](const auto& tell) {
         try {
             writeFileAtomically("shared/x.cdb", Lines(1000));
         } catch (const EFileError& e) {
-            const QByteArray message = e.message().toUtf8();
-            _exit(write(out[1], message.constData(), size_t(message.size())) > 0 ? 1 : 2);
+            tell(e.message().toUtf8());
+            return 1;
         }
-        _exit(0);
-    }
-    close(out[1]);
-    QByteArray message(4096, '\0');
-    message.truncate(std::max<ssize_t>(read(out[0], message.data(), size_t(message.size())), 0));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "the write over the limit was not reported";
+        return 0;
+    });
+    const QByteArray& message = run.told;
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 1) << "the write over the limit was not reported";
     EXPECT_TRUE(message.contains("shared/x.cdb")) << message.constData();
     EXPECT_TRUE(message.contains(strerror(EFBIG))) << message.constData();
     EXPECT_FALSE(message.contains("incomplete")) << message.constData();

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "WorkDir.h"
 
 #include "Exceptions.h"
@@ -7,10 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <cstring>
@@ -273,21 +271,12 @@ TEST(TextFile, WriteCutShortByTheDiskKeepsTheOldBytesAndGivesTheReason)
     dir.write("big.cdb", old);
     const QByteArray half = crlfLines(QStringList(10000, QStringLiteral("entry")));
     dir.write("long.cdb", half);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const testsupport::LimitedRun run = testsupport::RunWithFileSizeLimit(4096, [](const auto& tell) {
         int failed = 0;
         try {
             writeFileAtomically("big.cdb", QByteArray(100000, 'x'));
         } catch (const EFileError& e) {
-            const QByteArray message = e.message().toUtf8();
-            if (write(out[1], message.constData(), size_t(message.size())) < 0)
-                _exit(4);
+            tell(e.message().toUtf8());
             failed += 1;
         }
         // The same when the bytes go out in pieces, the first of them within the limit.
@@ -302,17 +291,11 @@ TEST(TextFile, WriteCutShortByTheDiskKeepsTheOldBytesAndGivesTheReason)
         } catch (const EFileError&) {
             failed += 4;
         }
-        _exit(failed);
-    }
-    close(out[1]);
-    QByteArray message(4096, '\0');
-    const ssize_t got = read(out[0], message.data(), size_t(message.size()));
-    message.truncate(std::max<ssize_t>(got, 0));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 7) << "the short write was not reported";
+        return failed;
+    });
+    const QByteArray& message = run.told;
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 7) << "the short write was not reported";
     EXPECT_EQ(dir.read("big.cdb"), old);
     EXPECT_EQ(dir.read("long.cdb"), half);
     EXPECT_TRUE(message.contains("big.cdb")) << message.constData();
