@@ -44,7 +44,7 @@ void AddFromPath(TMainFrm* frm, const QString& path)
         return;
     // A pipe or device would make every read below wait on it, perhaps for ever.
     if (!platform::isRegularFile(path)) {
-        warn(frm, platform::extractFileName(path) + QStringLiteral(" is not a regular file and cannot be processed by Snippary."),
+        warn(frm, platform::readableName(platform::extractFileName(path)) + QStringLiteral(" is not a regular file and cannot be processed by Snippary."),
              QStringLiteral("Cannot Process"));
         return;
     }
@@ -56,7 +56,8 @@ void AddFromPath(TMainFrm* frm, const QString& path)
         return;
     AddDlg = new TAddDlg(frm);
     AddDlg->AddCode->SetText(LoadCodeText(path));
-    AddDlg->FileName->setText(platform::extractFileName(path));
+    // The item's own file gets a name that an index line can hold.
+    AddDlg->FileName->setText(platform::readableName(platform::extractFileName(path)));
     platform::ShowModal(AddDlg);
 }
 

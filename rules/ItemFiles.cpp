@@ -38,13 +38,13 @@ bool IsAddableFile(const QString& path)
 
 void CheckCodeCapacity(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > kCodeCapacity)
+    const qint64 size = platform::regularFileSize(path);
+    if (size > kCodeCapacity)
         throw platform::EFileError(
             QStringLiteral("Cannot load file \"%1\". It is too large: the code box holds at most %2 MB, "
                            "and the file has %3 MB.")
-                .arg(path, QString::number(kCodeCapacity >> 20),
-                     QString::number(double(info.size()) / double(1 << 20), 'f', 1)));
+                .arg(platform::readableName(path), QString::number(kCodeCapacity >> 20),
+                     QString::number(double(size) / double(1 << 20), 'f', 1)));
 }
 
 QString LoadCodeText(const QString& path)

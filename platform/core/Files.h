@@ -8,6 +8,14 @@ class QFile;
 
 namespace platform {
 
+// File names are bytes; most are UTF-8, but not every one. A byte that is not part of valid UTF-8
+// travels in a QString as the lone surrogate U+DC00 + byte, so the name reaches the system again
+// exactly as it was. Show such names with readableName.
+QString pathFromNative(const QByteArray& bytes);
+QByteArray nativePath(const QString& path);
+// The name with every byte that was not UTF-8 shown as U+FFFD.
+QString readableName(const QString& name);
+
 bool fileExists(const QString& path);
 bool directoryExists(const QString& path);
 // False when the file is missing, marked read-only or cannot be removed.
@@ -20,6 +28,8 @@ bool removeDir(const QString& path); // only an empty folder
 bool openRegularFile(QFile& file, const QString& path, QString& reason);
 // Whether the path (links followed) names a regular file.
 bool isRegularFile(const QString& path);
+// Size of the regular file the path names (links followed); -1 when it names none.
+qint64 regularFileSize(const QString& path);
 // Names (not paths) of the plain files directly inside a folder.
 QStringList listFiles(const QString& folder);
 

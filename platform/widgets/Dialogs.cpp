@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "FontDialog.h"
+#include "OpenFileDialog.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -78,12 +79,20 @@ std::optional<QString> ExecFileDialog(QWidget* parent, const FileDialogRequest& 
 {
     if (g_file)
         return g_file(request);
-    const QString filter = qtFilter(request.filter);
-    const QString path = request.kind == FileDialogKind::Open
-        ? QFileDialog::getOpenFileName(parent, request.title, request.initialPath, filter)
-        : QFileDialog::getSaveFileName(parent, request.title, request.initialPath, filter, nullptr,
-                                       request.overwritePrompt ? QFileDialog::Options()
-                                                               : QFileDialog::DontConfirmOverwrite);
+    if (request.kind == FileDialogKind::Open) {
+        // Opens again at the file chosen last, as the system's own dialog does.
+        static QString lastChosen;
+        TOpenFileForm form(parent, request.title, request.filter,
+                           request.initialPath.isEmpty() ? lastChosen : request.initialPath);
+        if (form.exec() != QDialog::Accepted)
+            return std::nullopt;
+        lastChosen = form.Path();
+        return form.Path();
+    }
+    const QString path = QFileDialog::getSaveFileName(parent, request.title, request.initialPath,
+                                                      qtFilter(request.filter), nullptr,
+                                                      request.overwritePrompt ? QFileDialog::Options()
+                                                                              : QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     return path;

@@ -1,6 +1,7 @@
 #include "SystemTreeView.h"
 
-#include <QFileSystemModel>
+#include "FileTreeModel.h"
+
 #include <QHeaderView>
 #include <QPainter>
 
@@ -8,13 +9,8 @@ namespace platform {
 
 TdfsSystemTreeView::TdfsSystemTreeView(QWidget* parent) : QTreeView(parent)
 {
-    m_model = new QFileSystemModel(this);
-    m_model->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
-    m_model->setReadOnly(true);
-    m_model->setRootPath(QString());
+    m_model = new FileTreeModel(this);
     setModel(m_model);
-    for (int c = 1; c < m_model->columnCount(); ++c)
-        hideColumn(c);
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIndentation(19);

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QThread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -114,4 +117,56 @@ TEST(Files, ABackslashInANameIsPartOfTheName)
         QThread::msleep(10);
     testsupport::StrictSeamsEnvironment::installStrictDefaults();
     EXPECT_TRUE(dir.exists("started"));
+}
+
+TEST(Files, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString readable;
+    };
+    const Case cases[] = {
+        {"ASCII", "plain.c", QStringLiteral("plain.c")},
+        {"UTF-8, two to four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", QStringLiteral(u"café € 😀")},
+        {"Latin-1", "caf\xE9.c", QStringLiteral(u"caf\uFFFD.c")},
+        {"a lone continuation byte", "a\x80z", QStringLiteral(u"a\uFFFDz")},
+        {"a sequence cut short", "a\xE2\x82", QStringLiteral(u"a\uFFFD\uFFFD")},
+        {"overlong", "\xC0\xAF", QStringLiteral(u"\uFFFD\uFFFD")},
+        {"an encoded surrogate", "\xED\xA0\x80", QStringLiteral(u"\uFFFD\uFFFD\uFFFD")},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", QStringLiteral(u"\uFFFD\uFFFD\uFFFD\uFFFD")},
+        {"a bad byte after a character outside the BMP", "\xF0\x9F\x98\x80\x80", QStringLiteral(u"😀\uFFFD")},
+        {"0xFF", "\xFF\xFE", QStringLiteral(u"\uFFFD\uFFFD")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = pathFromNative(c.bytes);
+        EXPECT_EQ(nativePath(name), c.bytes);
+        EXPECT_EQ(readableName(name), c.readable);
+    }
+    // A name typed by a user is its UTF-8.
+    EXPECT_EQ(nativePath(QStringLiteral(u"/tmp/Grüße 😀.c")), QStringLiteral(u"/tmp/Grüße 😀.c").toUtf8());
+}
+
+TEST(Files, AFileWhoseNameIsNotUtf8IsFoundAndRead)
+{
+    testsupport::TempWorkDir dir;
+    const QByteArray native = QFile::encodeName(dir.path()) + "/caf\xE9.c";
+    {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "int x;\n", 7), 7);
+        ::close(fd);
+    }
+    const QString path = pathFromNative(native);
+    EXPECT_TRUE(fileExists(path));
+    EXPECT_TRUE(isRegularFile(path));
+    EXPECT_EQ(regularFileSize(path), 7);
+    EXPECT_FALSE(directoryExists(path));
+    QFile file;
+    QString reason;
+    ASSERT_TRUE(openRegularFile(file, path, reason)) << reason.toStdString();
+    EXPECT_EQ(file.readAll(), QByteArray("int x;\n"));
+    // The name shown for it is another file's name: nothing is there.
+    EXPECT_FALSE(fileExists(readableName(path)));
 }

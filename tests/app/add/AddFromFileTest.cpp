@@ -1,12 +1,14 @@
 // Adding from a file: through the open dialog and by a double-click in the file browser.
 #include "AddFixture.h"
 
+#include "Files.h"
 #include "SystemTreeView.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -208,6 +210,38 @@ TEST_F(AddFromFileTest, ADoubleClickInTheBrowserOpensTheDialog)
     });
     emit frm->FileBrowser->doubleClicked(frm->FileBrowser->currentIndex());
     EXPECT_EQ(modal.count(), 1);
+}
+
+TEST_F(AddFromFileTest, AFileWhoseNameIsNotUtf8IsAddedUnderANameTheIndexCanHold)
+{
+    WriteCoffer();
+    dir.mkdir(QStringLiteral("src"));
+    {
+        const QByteArray native = QFile::encodeName(dir.file(QStringLiteral("src"))) + "/caf\xE9.c";
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "int x;\n", 7), 7);
+        ::close(fd);
+    }
+    const QString relative = QStringLiteral("src/") + platform::pathFromNative("caf\xE9.c");
+    Start();
+    for (int source = 0; source < 2; ++source) {
+        SCOPED_TRACE(source == 0 ? "open dialog" : "file browser");
+        ModalScript modal;
+        modal.then([&](QDialog* form) {
+            TAddDlg* dlg = AsAddDlg(form);
+            EXPECT_EQ(dlg->AddCode->toPlainText(), QStringLiteral("int x;\n"));
+            EXPECT_EQ(dlg->FileName->text(), QStringLiteral(u"caf\uFFFD.c"));
+            return int(QDialog::Rejected);
+        });
+        if (source == 0) {
+            AddFromFile(relative);
+        } else {
+            DoubleClick(relative);
+            EXPECT_EQ(frm->FileBrowser->Selection(), dir.file(relative));
+        }
+        EXPECT_EQ(modal.count(), 1);
+    }
 }
 
 TEST_F(AddFromFileTest, BothCommandSourcesPickAFile)

@@ -1,10 +1,16 @@
 // The file browser's selection is a full path, files included.
 #include "SystemTreeView.h"
 
+#include "Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using platform::TdfsSystemTreeView;
 
@@ -48,4 +54,82 @@ TEST(SystemTreeView, LinesAndButtonsSwitchAndLabelsAreNotEditable)
     EXPECT_FALSE(tree.rootIsDecorated());
     tree.SetShowButtons(true);
     EXPECT_TRUE(tree.rootIsDecorated());
+}
+
+namespace {
+// Makes a file by its bytes, which need not be UTF-8.
+void makeFile(const QByteArray& path, const QByteArray& bytes = "x\n")
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path.constData();
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+QStringList rowsUnder(const QTreeView& tree, const QModelIndex& folder)
+{
+    QStringList rows;
+    for (int r = 0; r < tree.model()->rowCount(folder); ++r)
+        rows << tree.model()->index(r, 0, folder).data().toString();
+    return rows;
+}
+} // namespace
+
+TEST(SystemTreeView, ListsFoldersFirstAndEveryFileWhateverItsNameIsMadeOf)
+{
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("zeta.d"));
+    makeFile(base + "/caf\xE9.c", "latin\n");
+    makeFile(base + "/b10.c");
+    makeFile(base + "/B2.c");
+    makeFile(base + "/.hidden");
+    ASSERT_EQ(::symlink("nowhere", (base + "/dangling").constData()), 0);
+    ASSERT_EQ(::symlink("zeta.d", (base + "/alpha.d").constData()), 0);
+
+    TdfsSystemTreeView tree;
+    tree.SetSelection(dir.path());
+    const QModelIndex folder = tree.currentIndex();
+    tree.expand(folder);
+    EXPECT_EQ(rowsUnder(tree, folder),
+              (QStringList{"alpha.d", "zeta.d", ".hidden", "B2.c", "b10.c", QStringLiteral(u"caf\uFFFD.c")}));
+
+    // The selection is the file itself: its bytes open it.
+    tree.setCurrentIndex(tree.model()->index(5, 0, folder));
+    const QString chosen = tree.Selection();
+    EXPECT_EQ(platform::nativePath(chosen), base + "/caf\xE9.c");
+    QFile file;
+    QString reason;
+    ASSERT_TRUE(platform::openRegularFile(file, chosen, reason)) << reason.toStdString();
+    EXPECT_EQ(file.readAll(), QByteArray("latin\n"));
+    tree.SetSelection(dir.path());
+    tree.SetSelection(chosen);
+    EXPECT_EQ(tree.Selection(), chosen);
+}
+
+TEST(SystemTreeView, FollowsTheDiskAndKeepsWhatIsOpenAndSelected)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("open.d/inner"));
+    makeFile(QFile::encodeName(dir.filePath("keep.c")));
+    makeFile(QFile::encodeName(dir.filePath("gone.c")));
+    TdfsSystemTreeView tree;
+    tree.SetSelection(dir.filePath("open.d/inner"));
+    tree.SetSelection(dir.filePath("keep.c"));
+    const QModelIndex folder = tree.currentIndex().parent();
+    ASSERT_TRUE(tree.isExpanded(tree.model()->index(0, 0, folder))) << "open.d";
+
+    // A file made since the folder was read is found at once by a selection...
+    makeFile(QFile::encodeName(dir.filePath("added.c")));
+    tree.SetSelection(dir.filePath("added.c"));
+    EXPECT_EQ(tree.Selection(), dir.filePath("added.c"));
+    // ... and the folder follows removals and additions by itself.
+    ASSERT_TRUE(QFile::remove(dir.filePath("gone.c")));
+    makeFile(QFile::encodeName(dir.filePath("new.c")));
+    tree.setCurrentIndex(tree.model()->index(2, 0, folder)); // keep.c
+    const QStringList now{"open.d", "added.c", "keep.c", "new.c"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsUnder(tree, folder) == now; }, 5000)) << rowsUnder(tree, folder).join(' ').toStdString();
+    EXPECT_EQ(tree.Selection(), dir.filePath("keep.c"));
+    EXPECT_TRUE(tree.isExpanded(tree.model()->index(0, 0, folder))) << "open.d stays open";
+    EXPECT_EQ(rowsUnder(tree, tree.model()->index(0, 0, folder)), QStringList{"inner"});
 }

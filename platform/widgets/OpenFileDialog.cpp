@@ -1,0 +1,242 @@
+#include "OpenFileDialog.h"
+
+#include "Dialogs.h"
+#include "FileTreeModel.h"
+#include "Files.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QToolButton>
+
+namespace platform {
+
+// Folders always show; files when their name fits a pattern of the chosen type.
+class FileTypeFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void SetPatterns(const QStringList& patterns)
+    {
+        m_patterns.clear();
+        for (const QString& p : patterns)
+            m_patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p));
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = static_cast<FileTreeModel*>(sourceModel());
+        const QModelIndex index = files->index(row, 0, parent);
+        if (files->isDir(index) || m_patterns.isEmpty())
+            return true;
+        const QString name = index.data().toString();
+        return std::any_of(m_patterns.begin(), m_patterns.end(),
+                           [&](const QRegularExpression& re) { return re.match(name).hasMatch(); });
+    }
+
+private:
+    QList<QRegularExpression> m_patterns;
+};
+
+namespace {
+// "All Files (*.*)|*.*" → one entry a type, its patterns as this system matches them.
+QList<QPair<QString, QStringList>> fileTypes(const QString& filter)
+{
+    QList<QPair<QString, QStringList>> types;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (QString p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            p = p.trimmed();
+            patterns << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
+        }
+        types.append({parts[i], patterns});
+    }
+    return types;
+}
+
+QString parentOf(const QString& folder)
+{
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : folder.left(slash);
+}
+} // namespace
+
+TOpenFileForm::TOpenFileForm(QWidget* parent, const QString& title, const QString& filter, const QString& initialPath)
+    : QDialog(parent)
+{
+    setWindowTitle(title);
+    m_model = new FileTreeModel(this);
+    m_filter = new FileTypeFilter(this);
+    m_filter->setSourceModel(m_model);
+
+    m_folderEdit = new QLineEdit(this);
+    m_up = new QToolButton(this);
+    m_up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    m_up->setToolTip(QStringLiteral("Parent Folder"));
+    m_up->setAccessibleName(QStringLiteral("Parent Folder"));
+    m_list = new QListView(this);
+    m_list->setModel(m_filter);
+    m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->installEventFilter(this);
+    m_nameEdit = new QLineEdit(this);
+    m_types = new QComboBox(this);
+    const auto types = fileTypes(filter);
+    for (const auto& type : types)
+        m_types->addItem(type.first, type.second);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
+
+    auto* grid = new QGridLayout(this);
+    auto* lookIn = new QLabel(QStringLiteral("Look &in:"), this);
+    lookIn->setBuddy(m_folderEdit);
+    grid->addWidget(lookIn, 0, 0);
+    grid->addWidget(m_folderEdit, 0, 1);
+    grid->addWidget(m_up, 0, 2);
+    grid->addWidget(m_list, 1, 0, 1, 3);
+    auto* name = new QLabel(QStringLiteral("File &name:"), this);
+    name->setBuddy(m_nameEdit);
+    grid->addWidget(name, 2, 0);
+    grid->addWidget(m_nameEdit, 2, 1, 1, 2);
+    auto* type = new QLabel(QStringLiteral("Files of &type:"), this);
+    type->setBuddy(m_types);
+    grid->addWidget(type, 3, 0);
+    grid->addWidget(m_types, 3, 1, 1, 2);
+    grid->addWidget(buttons, 4, 0, 1, 3);
+    resize(560, 400);
+
+    connect(m_up, &QToolButton::clicked, this, &TOpenFileForm::up);
+    connect(m_folderEdit, &QLineEdit::returnPressed, this, &TOpenFileForm::folderEntered);
+    connect(m_list, &QListView::activated, this, &TOpenFileForm::activated);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { currentChanged(current); });
+    connect(m_nameEdit, &QLineEdit::textEdited, this, [this] { m_selected.clear(); });
+    connect(m_types, &QComboBox::currentIndexChanged, this,
+            [this] { m_filter->SetPatterns(m_types->currentData().toStringList()); });
+    connect(buttons->button(QDialogButtonBox::Open), &QPushButton::clicked, this, &TOpenFileForm::OpenClicked);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Return in the name box opens; elsewhere it does what the control does with it.
+    buttons->button(QDialogButtonBox::Open)->setAutoDefault(false);
+    buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
+    connect(m_nameEdit, &QLineEdit::returnPressed, this, &TOpenFileForm::OpenClicked);
+    if (!types.isEmpty())
+        m_filter->SetPatterns(types.front().second);
+
+    const QString start = initialPath.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir::current().absoluteFilePath(initialPath));
+    if (directoryExists(start)) {
+        SetFolder(start);
+    } else if (SetFolder(parentOf(start))) {
+        SelectFile(extractFileName(start));
+    } else {
+        SetFolder(QDir::currentPath());
+    }
+    m_nameEdit->setFocus();
+}
+
+bool TOpenFileForm::SetFolder(const QString& folder)
+{
+    const QModelIndex at = m_model->index(folder);
+    if (!at.isValid() || !m_model->isDir(at))
+        return false;
+    m_model->refresh(at);
+    m_folder = m_model->filePath(at);
+    m_folderEdit->setText(readableName(m_folder));
+    m_list->setRootIndex(m_filter->mapFromSource(at));
+    m_up->setEnabled(m_folder != QLatin1String("/"));
+    m_selected.clear();
+    return true;
+}
+
+void TOpenFileForm::SelectFile(const QString& name)
+{
+    const QString path = m_folder == QLatin1String("/") ? m_folder + name : m_folder + QLatin1Char('/') + name;
+    const QModelIndex at = m_filter->mapFromSource(m_model->index(path));
+    if (at.isValid())
+        m_list->setCurrentIndex(at);
+}
+
+void TOpenFileForm::currentChanged(const QModelIndex& index)
+{
+    const QModelIndex source = m_filter->mapToSource(index);
+    if (!source.isValid() || m_model->isDir(source))
+        return;
+    m_selected = m_model->filePath(source);
+    m_nameEdit->setText(readableName(extractFileName(m_selected)));
+}
+
+void TOpenFileForm::activated(const QModelIndex& index)
+{
+    const QModelIndex source = m_filter->mapToSource(index);
+    if (m_model->isDir(source))
+        SetFolder(m_model->filePath(source));
+    else if (source.isValid())
+        choose(m_model->filePath(source));
+}
+
+void TOpenFileForm::folderEntered()
+{
+    // The box shows a name that is not UTF-8 with U+FFFD; unchanged, it still means the folder.
+    const QString typed = m_folderEdit->text();
+    if (typed == readableName(m_folder))
+        return;
+    if (!SetFolder(QDir::cleanPath(QDir(m_folder).absoluteFilePath(typed))))
+        MessageDlg(this, typed + QStringLiteral("\nThe folder does not exist."), windowTitle(), MsgIcon::Warning);
+}
+
+void TOpenFileForm::up()
+{
+    if (m_folder != QLatin1String("/"))
+        SetFolder(parentOf(m_folder));
+}
+
+void TOpenFileForm::OpenClicked()
+{
+    if (!m_selected.isEmpty()) {
+        choose(m_selected);
+        return;
+    }
+    const QString typed = m_nameEdit->text();
+    if (typed.isEmpty())
+        return;
+    const QString path = QDir::cleanPath(QDir(m_folder).absoluteFilePath(typed));
+    if (directoryExists(path)) {
+        SetFolder(path);
+        m_nameEdit->clear();
+        return;
+    }
+    choose(path);
+}
+
+void TOpenFileForm::choose(const QString& path)
+{
+    if (!fileExists(path)) {
+        MessageDlg(this, readableName(path) + QStringLiteral("\nFile not found.\nCheck the file name and try again."),
+                   windowTitle(), MsgIcon::Warning);
+        return;
+    }
+    m_path = path;
+    accept();
+}
+
+bool TOpenFileForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
+        up();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace platform

@@ -1,0 +1,131 @@
+// The open-file dialog lists every file, names that are not UTF-8 included, and gives back the
+// path that opens the file chosen.
+#include "OpenFileDialog.h"
+
+#include "Files.h"
+#include "Seams.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using platform::TOpenFileForm;
+
+namespace {
+
+class OpenFileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(dir.path()).mkpath("sub.d"));
+        make("caf\xE9.c", "latin\n");
+        make("notes.txt", "n\n");
+        make("sub.d/inner.c", "i\n");
+    }
+    void make(const QByteArray& name, const QByteArray& bytes)
+    {
+        const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    static QStringList shown(const TOpenFileForm& form)
+    {
+        QStringList names;
+        const QListView* list = form.Files();
+        for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+            names << list->model()->index(r, 0, list->rootIndex()).data().toString();
+        return names;
+    }
+    static void choose(TOpenFileForm& form, const QString& shownName)
+    {
+        const QListView* list = form.Files();
+        for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r) {
+            const QModelIndex at = list->model()->index(r, 0, list->rootIndex());
+            if (at.data().toString() == shownName)
+                form.Files()->setCurrentIndex(at);
+        }
+    }
+
+    QTemporaryDir dir;
+    const QString all = QStringLiteral("All Files (*.*)|*.*");
+};
+
+TEST_F(OpenFileDialogTest, AFileWhoseNameIsNotUtf8IsListedAndChosenByItsBytes)
+{
+    TOpenFileForm form(nullptr, QStringLiteral("Add Item From File"), all, dir.path());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Add Item From File"));
+    EXPECT_EQ(form.Folder(), dir.path());
+    EXPECT_EQ(shown(form), (QStringList{"sub.d", QStringLiteral(u"caf\uFFFD.c"), "notes.txt"}));
+
+    choose(form, QStringLiteral(u"caf\uFFFD.c"));
+    EXPECT_EQ(form.NameEdit()->text(), QStringLiteral(u"caf\uFFFD.c"));
+    form.OpenClicked();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(platform::nativePath(form.Path()), QFile::encodeName(dir.path()) + "/caf\xE9.c");
+    QFile file;
+    QString reason;
+    ASSERT_TRUE(platform::openRegularFile(file, form.Path(), reason));
+    EXPECT_EQ(file.readAll(), QByteArray("latin\n"));
+}
+
+TEST_F(OpenFileDialogTest, TypedNamesFoldersAndTheWayUp)
+{
+    // Started at a file: its folder, the file selected.
+    TOpenFileForm form(nullptr, QStringLiteral("Open"), all, dir.filePath("notes.txt"));
+    EXPECT_EQ(form.Folder(), dir.path());
+    EXPECT_EQ(form.NameEdit()->text(), QStringLiteral("notes.txt"));
+
+    // A typed folder is entered, Backspace in the list goes up again.
+    form.NameEdit()->setText(QStringLiteral("sub.d"));
+    emit form.NameEdit()->textEdited(form.NameEdit()->text());
+    form.OpenClicked();
+    EXPECT_EQ(form.Folder(), dir.filePath("sub.d"));
+    EXPECT_EQ(shown(form), QStringList{"inner.c"});
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.Files(), &backspace);
+    EXPECT_EQ(form.Folder(), dir.path());
+
+    // A name that is not there is said so, and the dialog stays.
+    {
+        testsupport::MessageScript messages;
+        messages.answer(platform::mbOK);
+        form.NameEdit()->setText(QStringLiteral("missing.c"));
+        emit form.NameEdit()->textEdited(form.NameEdit()->text());
+        form.OpenClicked();
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("File not found"))) << messages.last().text.toStdString();
+        EXPECT_EQ(form.Path(), QString());
+    }
+    // A path typed whole, and a folder typed into the look-in box.
+    form.FolderEdit()->setText(dir.filePath("sub.d"));
+    emit form.FolderEdit()->returnPressed();
+    EXPECT_EQ(form.Folder(), dir.filePath("sub.d"));
+    form.NameEdit()->setText(dir.filePath("notes.txt"));
+    emit form.NameEdit()->textEdited(form.NameEdit()->text());
+    form.OpenClicked();
+    EXPECT_EQ(form.Path(), dir.filePath("notes.txt"));
+}
+
+TEST_F(OpenFileDialogTest, TheFileTypeChosenFiltersTheFilesButNoFolder)
+{
+    TOpenFileForm form(nullptr, QStringLiteral("Open"), QStringLiteral("Text (*.txt)|*.txt|All Files (*.*)|*.*"),
+                       dir.path());
+    ASSERT_EQ(form.Types()->count(), 2);
+    EXPECT_EQ(form.Types()->currentText(), QStringLiteral("Text (*.txt)"));
+    EXPECT_EQ(shown(form), (QStringList{"sub.d", "notes.txt"}));
+    form.Types()->setCurrentIndex(1);
+    EXPECT_EQ(shown(form), (QStringList{"sub.d", QStringLiteral(u"caf\uFFFD.c"), "notes.txt"}));
+}
+
+} // namespace
