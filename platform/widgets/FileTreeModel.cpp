@@ -89,14 +89,6 @@ QString FileTreeModel::pathOf(const Node* node) const
     return above.endsWith(QLatin1Char('/')) ? above + node->name : above + QLatin1Char('/') + node->name;
 }
 
-bool FileTreeModel::before(const Entry& a, const Entry& b) const
-{
-    if (a.dir != b.dir)
-        return a.dir;
-    const int order = m_collator.compare(a.name, b.name);
-    return order != 0 ? order < 0 : a.name < b.name;
-}
-
 std::vector<FileTreeModel::Entry> FileTreeModel::readFolder(const Node* node) const
 {
     std::vector<Entry> entries;
@@ -119,8 +111,25 @@ std::vector<FileTreeModel::Entry> FileTreeModel::readFolder(const Node* node) co
         entries.push_back({pathFromNative(QByteArray(name)), isDir});
     }
     ::closedir(dir);
-    std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) { return before(a, b); });
-    return entries;
+    // One collation key a name, not one collation a comparison: a folder of 100,000 files sorts in
+    // a fraction of the time.
+    std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(m_collator.sortKey(entries[i].name), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        const Entry& x = entries[a.second];
+        const Entry& y = entries[b.second];
+        if (x.dir != y.dir)
+            return x.dir;
+        const int order = a.first.compare(b.first);
+        return order != 0 ? order < 0 : x.name < y.name;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(entries[key.second]));
+    return sorted;
 }
 
 void FileTreeModel::list(Node* node)

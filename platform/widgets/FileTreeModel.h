@@ -49,7 +49,6 @@ private:
     QModelIndex indexOf(Node* node) const;
     QString pathOf(const Node* node) const;
     std::vector<Entry> readFolder(const Node* node) const;
-    bool before(const Entry& a, const Entry& b) const;
     void list(Node* node);
     void forget(Node* node);
     void folderChanged(const QString& path);

@@ -14,6 +14,7 @@ TdfsSystemTreeView::TdfsSystemTreeView(QWidget* parent) : QTreeView(parent)
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIndentation(19);
+    setUniformRowHeights(true); // a folder of many thousand files lays out at once
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
