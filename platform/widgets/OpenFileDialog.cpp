@@ -66,6 +66,14 @@ QList<QPair<QString, QStringList>> fileTypes(const QString& filter)
     return types;
 }
 
+// A typed name is taken from the folder shown; "~" is the home folder, as in a shell.
+QString typedPath(const QString& folder, const QString& typed)
+{
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+        return QDir::cleanPath(QDir::homePath() + typed.mid(1));
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(typed));
+}
+
 QString parentOf(const QString& folder)
 {
     const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
@@ -190,7 +198,7 @@ void TOpenFileForm::folderEntered()
     const QString typed = m_folderEdit->text();
     if (typed == readableName(m_folder))
         return;
-    if (!SetFolder(QDir::cleanPath(QDir(m_folder).absoluteFilePath(typed))))
+    if (!SetFolder(typedPath(m_folder, typed)))
         MessageDlg(this, typed + QStringLiteral("\nThe folder does not exist."), windowTitle(), MsgIcon::Warning);
 }
 
@@ -209,7 +217,7 @@ void TOpenFileForm::OpenClicked()
     const QString typed = m_nameEdit->text();
     if (typed.isEmpty())
         return;
-    const QString path = QDir::cleanPath(QDir(m_folder).absoluteFilePath(typed));
+    const QString path = typedPath(m_folder, typed);
     if (directoryExists(path)) {
         SetFolder(path);
         m_nameEdit->clear();
@@ -231,10 +239,12 @@ void TOpenFileForm::choose(const QString& path)
 
 bool TOpenFileForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
-        up();
-        return true;
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Backspace || (key->key() == Qt::Key_Up && key->modifiers() == Qt::AltModifier)) {
+            up();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

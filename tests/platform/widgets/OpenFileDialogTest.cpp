@@ -111,6 +111,12 @@ TEST_F(OpenFileDialogTest, TypedNamesFoldersAndTheWayUp)
     form.FolderEdit()->setText(dir.filePath("sub.d"));
     emit form.FolderEdit()->returnPressed();
     EXPECT_EQ(form.Folder(), dir.filePath("sub.d"));
+    QKeyEvent altUp(QEvent::KeyPress, Qt::Key_Up, Qt::AltModifier);
+    QCoreApplication::sendEvent(form.Files(), &altUp);
+    EXPECT_EQ(form.Folder(), dir.path());
+    form.FolderEdit()->setText(QStringLiteral("~"));
+    emit form.FolderEdit()->returnPressed();
+    EXPECT_EQ(form.Folder(), QDir::homePath());
     form.NameEdit()->setText(dir.filePath("notes.txt"));
     emit form.NameEdit()->textEdited(form.NameEdit()->text());
     form.OpenClicked();
