@@ -130,13 +130,13 @@ TextLines readTextFile(const QString& path)
     QFile file;
     QString reason;
     if (!openRegularFile(file, path, reason))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(readableName(path), reason));
     QString text;
     {
         // A NUL byte is kept as a character like any other: the next write gives it back.
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(readableName(path), file.errorString()));
         text = decodeText(bytes);
     }
     return splitLines(text);
