@@ -27,6 +27,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        option->text = ShownTitle(option->text);
         if (index.column() == 0 && option->icon.isNull()) {
             option->icon = m_picture;
             option->features |= QStyleOptionViewItem::HasDecoration;
@@ -39,6 +40,14 @@ private:
 };
 
 } // namespace
+
+QString ShownTitle(const QString& title)
+{
+    // Only the start of a title fits on the screen; laying out all of a title of megabytes (a
+    // hand-made index) takes seconds at every paint. The entry keeps the whole title.
+    constexpr qsizetype kShownLength = 1024;
+    return title.size() <= kShownLength ? title : title.left(kShownLength) + QChar(0x2026);
+}
 
 TMainFrm::TMainFrm(QWidget* owner) : QMainWindow(owner)
 {

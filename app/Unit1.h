@@ -171,6 +171,9 @@ private:
     void ConnectSettingsHandlers();
 };
 
+// A title as the list, the title panel and the caption show it.
+QString ShownTitle(const QString& title);
+
 extern TMainFrm* MainFrm;
 // While on, a click in the list starts a drag and opening an item is refused.
 extern bool RearrangeMode;

@@ -109,9 +109,11 @@ void TMainFrm::RenameCIClick()
     platform::TListItem entry = SelectedEntry();
     if (!entry)
         return;
-    // The limit is on typing: a longer title from the add dialog is shown whole, never cut.
-    RenameIt->setMaxLength(std::max<int>(kRenameLength, int(entry->text(kTitle).size())));
-    RenameIt->setText(entry->text(kTitle));
+    // The limit is on typing: a longer title from the add dialog is shown whole, never cut (up to
+    // what a screen can show: the bar takes no title that long as it is).
+    const QString shown = ShownTitle(entry->text(kTitle));
+    RenameIt->setMaxLength(std::max<int>(kRenameLength, int(shown.size())));
+    RenameIt->setText(shown);
     RenameWin->show();
     ListView1->setEnabled(false);
     RenameIt->setFocus();
@@ -154,8 +156,8 @@ void TMainFrm::DoRenameClick()
                              QStringLiteral("Already Exists"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
-    if (TitleLabel->text() == QStringLiteral(" ") + entry->text(kTitle))
-        TitleLabel->setText(QStringLiteral(" ") + title);
+    if (TitleLabel->text() == QStringLiteral(" ") + ShownTitle(entry->text(kTitle)))
+        TitleLabel->setText(QStringLiteral(" ") + ShownTitle(title));
     entry->setText(kTitle, title);
     SaveCofferIndex();
     SpeedButton4Click();
