@@ -27,7 +27,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->text = ShownTitle(option->text);
+        option->text = ShownField(option->text);
         if (index.column() == 0 && option->icon.isNull()) {
             option->icon = m_picture;
             option->features |= QStyleOptionViewItem::HasDecoration;
@@ -41,12 +41,12 @@ private:
 
 } // namespace
 
-QString ShownTitle(const QString& title)
+QString ShownField(const QString& field)
 {
-    // Only the start of a title fits on the screen; laying out all of a title of megabytes (a
-    // hand-made index) takes seconds at every paint. The entry keeps the whole title.
+    // Only the start of a field fits on the screen; laying out all of a field of megabytes (a
+    // hand-made index) takes seconds at every paint. The entry keeps the whole field.
     constexpr qsizetype kShownLength = 1024;
-    return title.size() <= kShownLength ? title : title.left(kShownLength) + QChar(0x2026);
+    return field.size() <= kShownLength ? field : field.left(kShownLength) + QChar(0x2026);
 }
 
 TMainFrm::TMainFrm(QWidget* owner) : QMainWindow(owner)

@@ -171,8 +171,8 @@ private:
     void ConnectSettingsHandlers();
 };
 
-// A title as the list, the title panel and the caption show it.
-QString ShownTitle(const QString& title);
+// A field of an entry as the list, the title panel, the caption and the rename bar show it.
+QString ShownField(const QString& field);
 
 extern TMainFrm* MainFrm;
 // While on, a click in the list starts a drag and opening an item is refused.

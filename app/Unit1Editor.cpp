@@ -113,7 +113,7 @@ void TMainFrm::ListView1DblClick()
         text = platform::readTextFile(file).memoText();
     } catch (const std::exception&) {
         platform::MessageDlg(this,
-                             QStringLiteral("Cannot load coffer item ") + ShownTitle(title)
+                             QStringLiteral("Cannot load coffer item ") + ShownField(title)
                                  + QStringLiteral(".\nCoffer Data Structure may be damaged or invalid, or source "
                                                   "file does not exist.\nThis item will be removed from the coffer."),
                              QStringLiteral("Cannot Load File"), platform::MsgIcon::Error, platform::mbOK);
@@ -123,9 +123,9 @@ void TMainFrm::ListView1DblClick()
     FileLabel->setText(path);
     SourceFile->SetText(text);
 
-    TitleLabel->setText(QStringLiteral(" ") + ShownTitle(title));
-    setWindowTitle(QStringLiteral("Snippary [") + ShownTitle(title) + QStringLiteral("]"));
-    AuthorLabel->setText(entry->text(kAuthor));
+    TitleLabel->setText(QStringLiteral(" ") + ShownField(title));
+    setWindowTitle(QStringLiteral("Snippary [") + ShownField(title) + QStringLiteral("]"));
+    AuthorLabel->setText(ShownField(entry->text(kAuthor)));
     const QString language = entry->text(kLanguage);
     CodeLang->setCurrentIndex(CodeLang->findText(language, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     CodeLang->setEditText(language);

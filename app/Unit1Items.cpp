@@ -111,7 +111,7 @@ void TMainFrm::RenameCIClick()
         return;
     // The limit is on typing: a longer title from the add dialog is shown whole, never cut (up to
     // what a screen can show: the bar takes no title that long as it is).
-    const QString shown = ShownTitle(entry->text(kTitle));
+    const QString shown = ShownField(entry->text(kTitle));
     RenameIt->setMaxLength(std::max<int>(kRenameLength, int(shown.size())));
     RenameIt->setText(shown);
     RenameWin->show();
@@ -156,8 +156,8 @@ void TMainFrm::DoRenameClick()
                              QStringLiteral("Already Exists"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
-    if (TitleLabel->text() == QStringLiteral(" ") + ShownTitle(entry->text(kTitle)))
-        TitleLabel->setText(QStringLiteral(" ") + ShownTitle(title));
+    if (TitleLabel->text() == QStringLiteral(" ") + ShownField(entry->text(kTitle)))
+        TitleLabel->setText(QStringLiteral(" ") + ShownField(title));
     entry->setText(kTitle, title);
     SaveCofferIndex();
     SpeedButton4Click();

@@ -29,11 +29,12 @@ TEST_F(WithEditor, DeletingTheOpenItemKeepsItInTheEditorAndSaveStillWritesItsFil
     EXPECT_EQ(Index(), SavedIndex({"A", "C", "D"}));
 }
 
-// A title of a megabyte (a hand-made index) would take seconds to lay out at every paint.
+// A title or author of a megabyte (a hand-made index) would take seconds to lay out at every paint.
 TEST_F(WithEditor, AHugeTitleIsShownByItsStartAndKeptWhole)
 {
     const QString huge(1 << 20, QLatin1Char('T'));
     frm->ListView1->topLevelItem(1)->setText(0, huge);
+    frm->ListView1->topLevelItem(1)->setText(1, huge);
     const QFontMetrics metrics(frm->ListView1->font());
     QStyleOptionViewItem option;
     option.font = frm->ListView1->font();
@@ -48,6 +49,7 @@ TEST_F(WithEditor, AHugeTitleIsShownByItsStartAndKeptWhole)
     EXPECT_TRUE(frm->TitleLabel->text().startsWith(" TTTT"));
     EXPECT_LT(frm->TitleLabel->text().size(), 2000);
     EXPECT_LT(frm->windowTitle().size(), 2000);
+    EXPECT_LT(frm->AuthorLabel->text().size(), 2000);
     frm->RenameCIClick();
     EXPECT_TRUE(frm->RenameIt->text().startsWith("TTTT"));
     EXPECT_LT(frm->RenameIt->text().size(), 2000);
@@ -59,7 +61,7 @@ TEST_F(WithEditor, AHugeTitleIsShownByItsStartAndKeptWhole)
     frm->RenameIt->setText("E");
     frm->DoRenameClick();
     EXPECT_EQ(frm->ItemList->Field(1, kTitle), huge);
-    EXPECT_TRUE(Index().contains(huge.toLatin1() + "~auB~"));
+    EXPECT_TRUE(Index().contains(huge.toLatin1() + "~" + huge.toLatin1() + "~C~"));
     EXPECT_EQ(frm->TitleLabel->text().left(5), " TTTT") << "the open item's panel is left alone";
 }
 
