@@ -132,6 +132,19 @@ TOpenFileForm::TOpenFileForm(QWidget* parent, const QString& title, const QStrin
     connect(m_nameEdit, &QLineEdit::textEdited, this, [this] { m_selected.clear(); });
     connect(m_types, &QComboBox::currentIndexChanged, this,
             [this] { m_filter->SetPatterns(m_types->currentData().toStringList()); });
+    // The folder shown was removed: its nearest folder still there is shown instead, once the
+    // model has finished the change (it must not be read again from inside it).
+    connect(
+        m_filter, &QAbstractItemModel::rowsRemoved, this,
+        [this] {
+            if (m_list->rootIndex().isValid())
+                return;
+            QString folder = m_folder;
+            while (folder != QLatin1String("/") && !directoryExists(folder))
+                folder = parentOf(folder);
+            SetFolder(folder);
+        },
+        Qt::QueuedConnection);
     connect(buttons->button(QDialogButtonBox::Open), &QPushButton::clicked, this, &TOpenFileForm::OpenClicked);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Return in the name box opens; elsewhere it does what the control does with it.

@@ -1,4 +1,5 @@
 #include "Seams.h"
+#include "RawFile.h"
 #include "WorkDir.h"
 
 #include "Files.h"
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QThread>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -151,13 +150,8 @@ TEST(Files, NamesThatAreNotUtf8KeepTheirBytes)
 TEST(Files, AFileWhoseNameIsNotUtf8IsFoundAndRead)
 {
     testsupport::TempWorkDir dir;
-    const QByteArray native = QFile::encodeName(dir.path()) + "/caf\xE9.c";
-    {
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, "int x;\n", 7), 7);
-        ::close(fd);
-    }
+    const testsupport::RawFile raw(QFile::encodeName(dir.path()) + "/caf\xE9.c", "int x;\n");
+    const QByteArray& native = raw.path();
     const QString path = pathFromNative(native);
     EXPECT_TRUE(fileExists(path));
     EXPECT_TRUE(isRegularFile(path));

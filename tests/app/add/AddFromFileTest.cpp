@@ -2,13 +2,13 @@
 #include "AddFixture.h"
 
 #include "Files.h"
+#include "RawFile.h"
 #include "SystemTreeView.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -216,13 +216,7 @@ TEST_F(AddFromFileTest, AFileWhoseNameIsNotUtf8IsAddedUnderANameTheIndexCanHold)
 {
     WriteCoffer();
     dir.mkdir(QStringLiteral("src"));
-    {
-        const QByteArray native = QFile::encodeName(dir.file(QStringLiteral("src"))) + "/caf\xE9.c";
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, "int x;\n", 7), 7);
-        ::close(fd);
-    }
+    const testsupport::RawFile latin(QFile::encodeName(dir.file(QStringLiteral("src"))) + "/caf\xE9.c", "int x;\n");
     const QString relative = QStringLiteral("src/") + platform::pathFromNative("caf\xE9.c");
     Start();
     for (int source = 0; source < 2; ++source) {

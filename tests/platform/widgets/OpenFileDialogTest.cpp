@@ -3,6 +3,7 @@
 #include "OpenFileDialog.h"
 
 #include "Files.h"
+#include "RawFile.h"
 #include "Seams.h"
 
 #include <QComboBox>
@@ -13,7 +14,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,7 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QDir(dir.path()).mkpath("sub.d"));
-        make("caf\xE9.c", "latin\n");
+        latin.emplace(QFile::encodeName(dir.path()) + "/caf\xE9.c", "latin\n");
         make("notes.txt", "n\n");
         make("sub.d/inner.c", "i\n");
     }
@@ -58,6 +62,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::optional<testsupport::RawFile> latin;
     const QString all = QStringLiteral("All Files (*.*)|*.*");
 };
 
@@ -132,6 +137,16 @@ TEST_F(OpenFileDialogTest, TheFileTypeChosenFiltersTheFilesButNoFolder)
     EXPECT_EQ(shown(form), (QStringList{"sub.d", "notes.txt"}));
     form.Types()->setCurrentIndex(1);
     EXPECT_EQ(shown(form), (QStringList{"sub.d", QStringLiteral(u"caf\uFFFD.c"), "notes.txt"}));
+}
+
+TEST_F(OpenFileDialogTest, AFolderRemovedWhileShownGivesWayToTheFolderAbove)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub.d/deeper"));
+    TOpenFileForm form(nullptr, QStringLiteral("Open"), all, dir.filePath("sub.d/deeper"));
+    ASSERT_EQ(form.Folder(), dir.filePath("sub.d/deeper"));
+    ASSERT_TRUE(QDir(dir.filePath("sub.d")).removeRecursively());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Folder() == dir.path(); }, 5000)) << form.Folder().toStdString();
+    EXPECT_EQ(shown(form), (QStringList{QStringLiteral(u"caf\uFFFD.c"), "notes.txt"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "SystemTreeView.h"
 
 #include "Files.h"
+#include "RawFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,7 @@ TEST(SystemTreeView, ListsFoldersFirstAndEveryFileWhateverItsNameIsMadeOf)
     QTemporaryDir dir;
     const QByteArray base = QFile::encodeName(dir.path());
     ASSERT_TRUE(QDir(dir.path()).mkpath("zeta.d"));
-    makeFile(base + "/caf\xE9.c", "latin\n");
+    const testsupport::RawFile latin(base + "/caf\xE9.c", "latin\n");
     makeFile(base + "/b10.c");
     makeFile(base + "/B2.c");
     makeFile(base + "/.hidden");

@@ -1,0 +1,33 @@
+#pragma once
+// A file made by the bytes of its name, which need not be UTF-8. Qt cannot list such a name, so a
+// temporary folder holding one would stay behind; the file goes again with this object.
+#include <QByteArray>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+class RawFile {
+public:
+    RawFile(QByteArray path, const QByteArray& bytes) : m_path(std::move(path))
+    {
+        const int fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE(fd, 0) << m_path.constData();
+        if (fd < 0)
+            return;
+        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    ~RawFile() { ::unlink(m_path.constData()); }
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+
+    const QByteArray& path() const { return m_path; }
+
+private:
+    QByteArray m_path;
+};
+
+} // namespace testsupport
