@@ -28,7 +28,8 @@ public:
     using QAbstractItemModel::index;
     QString filePath(const QModelIndex& index) const;
     bool isDir(const QModelIndex& index) const;
-    // Reads the folder again now instead of when the change notice comes.
+    // Reads the folder again now instead of when the change notice comes. Not to be called from
+    // inside one of the model's own change signals.
     void refresh(const QModelIndex& folder);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
