@@ -4,7 +4,10 @@
 //   list_bench floor-qstring N   the same plus a QString for every field
 //   list_bench start N           the main window's start-up after the splash with N items (0: an
 //                                empty folder); prints the process's peak memory after it too
-//   list_bench close N           FormClose after one entry was renamed
+//   list_bench close N           FormClose after one entry was renamed, the index written more
+//                                than the settling time before it was loaded, as one from an earlier session
+//   list_bench close-unsettled N the same with the index written just before the load, so the
+//                                close compares every byte with the file
 //   list_bench floor-close N     the same index bytes through a temporary file, fsync and rename
 //   list_bench find              first FindFind after opening, and after an edit, of a 10 MB item,
 //                                each beside QString::indexOf over the same text
@@ -21,6 +24,7 @@
 
 #include <QElapsedTimer>
 #include <QTextCursor>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -28,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -153,8 +158,11 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
                     frm->ItemList->Count());
         return 0;
     }
-    if (mode == "close") {
+    if (mode == "close" || mode == "close-unsettled") {
         dir.write(QStringLiteral("coffers.lst"), "Big\r\n");
+        // Time stamps vouch for a file only once the file system's clock has moved on past them.
+        if (mode == "close")
+            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
         auto frm = startMainFrm();
         frm->show();
         QCoreApplication::processEvents();
