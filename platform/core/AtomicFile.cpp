@@ -54,7 +54,7 @@ FileIdentity IdentityOf(const struct stat& st)
             Nanoseconds(st.st_ctim)};
 }
 
-// Reads what there is of [at, at + size) into bytes; false when the file ends before.
+// Reads [at, at + size) into bytes; false with errno set when that fails or the file ends before.
 bool ReadAt(int fd, qint64 at, qsizetype size, QByteArray& bytes)
 {
     bytes.resize(size);
@@ -62,6 +62,8 @@ bool ReadAt(int fd, qint64 at, qsizetype size, QByteArray& bytes)
         const ssize_t n = ::pread(fd, bytes.data() + got, size_t(size - got), at + got);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         got += n;
@@ -71,9 +73,9 @@ bool ReadAt(int fd, qint64 at, qsizetype size, QByteArray& bytes)
 
 } // namespace
 
-void AtomicFile::SetSettlingTime(qint64 milliseconds)
+qint64 AtomicFile::SetSettlingTime(qint64 milliseconds)
 {
-    g_settlingNs = milliseconds * 1'000'000;
+    return std::exchange(g_settlingNs, milliseconds * 1'000'000) / 1'000'000;
 }
 
 FileIdentity AtomicFile::SettledIdentity(int fd)
@@ -274,7 +276,7 @@ void AtomicFile::CopyOld(qint64 from, qint64 size)
             QByteArray piece;
             const qsizetype n = qsizetype(std::min<qint64>(kCopyPiece, size - done));
             if (!ReadAt(m_old, from + done, n, piece))
-                Fail(SystemReason(EIO));
+                Fail(SystemReason(errno));
             m_inPlace.append(piece);
             m_inPlaceSize += n;
             done += n;
@@ -293,7 +295,7 @@ void AtomicFile::CopyOld(qint64 from, qint64 size)
             while (left > 0) {
                 const qsizetype part = qsizetype(std::min<qint64>(kCopyPiece, left));
                 if (!ReadAt(m_old, at, part, piece))
-                    Fail(SystemReason(EIO));
+                    Fail(SystemReason(errno));
                 Put(piece.constData(), part);
                 at += part;
                 left -= part;

@@ -51,8 +51,9 @@ public:
     // changed longer ago than the settling time, so a change now cannot fall within the same tick
     // of the file system's clock and keep them. Unset otherwise.
     static FileIdentity SettledIdentity(int fd);
-    // Two seconds, the coarsest clock of a file system in use (FAT); tests shorten it.
-    static void SetSettlingTime(qint64 milliseconds);
+    // Two seconds, the coarsest clock of a file system in use (FAT); tests shorten it. Returns the
+    // time it replaces.
+    static qint64 SetSettlingTime(qint64 milliseconds);
 
     // The name of the temporary file beside the file at this path.
     static QString TemporaryName(const QString& path);
