@@ -4,13 +4,14 @@
 //   list_bench floor-qstring N   the same plus a QString for every field
 //   list_bench start N           the main window's start-up after the splash with N items (0: an
 //                                empty folder); prints the process's peak memory after it too
-//   list_bench close N           FormClose after one entry was renamed, the index written more
-//                                than the settling time before it was loaded, as one from an earlier session
+//   list_bench close N           FormClose after one entry was renamed
 //   list_bench close-unsettled N the same with the index written just before the load, so the
-//                                close compares every byte with the file
+//                                close encodes every line and compares it with the file
 //   list_bench floor-close N     the same index bytes through a temporary file, fsync and rename
 //   list_bench find              first FindFind after opening, and after an edit, of a 10 MB item,
 //                                each beside QString::indexOf over the same text
+// load, start and close wait before they start until the index is settled (written longer ago than
+// the settling time, as one from an earlier session is), so a load also lays out where its lines lie.
 // Each prints "name: value" lines; bench/run-list-bench.sh runs them in turn, A and B alternating.
 #include "BenchSupport.h"
 #include "ItemListModel.h"
@@ -50,6 +51,13 @@ void writeIndex(const QString& path, int lines)
             out << "Bubble sort number " << i << " of the team~Some Author Name~Pascal~12/31/01~coffers\\Big\\Bubble "
                 << i << ".cci\r\n";
     }
+}
+
+// Time stamps vouch for a file only once the file system's clock has moved on past them
+// (AtomicFile::SettledIdentity).
+void settle()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
 }
 
 double ms(const QElapsedTimer& timer)
@@ -134,6 +142,7 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
         return 0;
     }
     if (mode == "load") {
+        settle();
         auto frm = startMainFrm();
         QElapsedTimer timer;
         timer.start();
@@ -145,6 +154,7 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
         if (lines > 0) {
             writeIndex(index, lines);
             dir.write(QStringLiteral("coffers.lst"), "Big\r\n");
+            settle();
         }
         const long before = bench::PeakKiB();
         double afterSplash = 0;
@@ -160,9 +170,8 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
     }
     if (mode == "close" || mode == "close-unsettled") {
         dir.write(QStringLiteral("coffers.lst"), "Big\r\n");
-        // Time stamps vouch for a file only once the file system's clock has moved on past them.
         if (mode == "close")
-            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+            settle();
         auto frm = startMainFrm();
         frm->show();
         QCoreApplication::processEvents();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace platform {
 
@@ -83,22 +84,16 @@ QString decodeBytes(const QByteArray& bytes, bool& wholeUtf8)
     return out;
 }
 
-// Where each line of valid UTF-8 bytes begins, by the reading rules, and which lines end in CR LF:
-// those are their text's encoding and the break a write puts after them.
-void layOut(QByteArrayView bytes, TextFileOrigin& origin)
+// How long each line of valid UTF-8 bytes is, by the reading rules, and which lines end in CR LF:
+// those are their text's encoding and the break a write puts after them. False for a line too long
+// to count.
+bool layOut(QByteArrayView bytes, TextFileOrigin& origin)
 {
     const char* const data = bytes.data();
     const qsizetype size = bytes.size();
-    std::vector<qint64>& starts = origin.starts;
+    std::vector<quint32>& sizes = origin.sizes;
     bool allExact = true;
-    const auto ended = [&](bool exact) {
-        if (!exact && allExact) {
-            origin.exactFront = qsizetype(starts.size()) - 1;
-            allExact = false;
-        }
-        origin.exactBack = exact ? origin.exactBack + 1 : 0;
-    };
-    qsizetype at = bytes.startsWith(kBom) ? kBom.size() : 0;
+    qsizetype at = origin.bom = bytes.startsWith(kBom) ? kBom.size() : 0;
     qsizetype lf = -1;
     while (at < size) {
         if (lf < at) {
@@ -107,19 +102,22 @@ void layOut(QByteArrayView bytes, TextFileOrigin& origin)
         }
         const void* cr = std::memchr(data + at, '\r', size_t(lf - at));
         const qsizetype end = cr ? static_cast<const char*>(cr) - data : lf;
-        starts.push_back(at);
-        if (end == size) {
-            ended(false);
-            break;
+        const bool crLf = end + 1 < size && data[end] == '\r' && data[end + 1] == '\n';
+        const qsizetype next = end == size ? size : end + (crLf ? 2 : 1);
+        if (next - at > qsizetype(UINT32_MAX))
+            return false;
+        if (!crLf && allExact) {
+            origin.exactFront = qsizetype(sizes.size());
+            allExact = false;
         }
-        const bool crLf = data[end] == '\r' && end + 1 < size && data[end + 1] == '\n';
-        ended(crLf);
-        at = end + (crLf ? 2 : 1);
+        origin.exactBack = crLf ? origin.exactBack + 1 : 0;
+        sizes.push_back(quint32(next - at));
+        at = next;
     }
     if (allExact)
-        origin.exactFront = qsizetype(starts.size());
-    starts.push_back(size);
-    starts.shrink_to_fit();
+        origin.exactFront = qsizetype(sizes.size());
+    sizes.shrink_to_fit();
+    return true;
 }
 
 } // namespace
@@ -195,12 +193,12 @@ TextLines readTextFile(const QString& path, TextFileOrigin* origin)
         // Taken after the read, so a change while it read is one made just now.
         if (origin && wholeUtf8) {
             found.file = AtomicFile::SettledIdentity(file.handle());
-            if (found.file.size == bytes.size())
-                layOut(bytes, found);
+            if (found.file.size != bytes.size() || !layOut(bytes, found))
+                found.file = FileIdentity();
         }
     }
     TextLines result = splitLines(text);
-    if (origin && found.file.IsSet() && found.starts.size() == size_t(result.lines.size()) + 1) {
+    if (origin && found.file.IsSet() && found.sizes.size() == size_t(result.lines.size())) {
         found.lines = result.lines;
         *origin = std::move(found);
     }
@@ -341,8 +339,10 @@ qint64 writeMemoLines(AtomicFile& file, const QStringList& lines, bool endsWithB
 {
     MemoWriter out(file, oldBom);
     qint64 fromOld = 0;
-    if (front > 0)
-        fromOld += out.Old(0, origin->starts[size_t(front)]);
+    if (front > 0) {
+        const auto& sizes = origin->sizes;
+        fromOld += out.Old(0, std::accumulate(sizes.begin(), sizes.begin() + front, origin->bom));
+    }
     const qsizetype middleEnd = lines.size() - back;
     for (qsizetype i = front; i < middleEnd; ++i) {
         if (i > front)
@@ -352,8 +352,9 @@ qint64 writeMemoLines(AtomicFile& file, const QStringList& lines, bool endsWithB
     if (back > 0) {
         if (middleEnd > front)
             out.Break();
-        const size_t first = origin->starts.size() - 1 - size_t(back);
-        fromOld += out.Old(origin->starts[first], origin->starts.back() - origin->starts[first]);
+        const auto& sizes = origin->sizes;
+        const qint64 size = std::accumulate(sizes.end() - back, sizes.end(), qint64(0));
+        fromOld += out.Old(origin->file.size - size, size);
     } else if (endsWithBreak && middleEnd > front) {
         out.Break();
     }

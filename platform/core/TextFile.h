@@ -37,7 +37,8 @@ TextLines splitLines(const QString& text);
 struct TextFileOrigin {
     FileIdentity file;          // unset: the file was not one that time stamps can vouch for
     QStringList lines;          // as read
-    std::vector<qint64> starts; // where each line begins in the file, then the file's size
+    qint64 bom = 0;             // the bytes before the first line
+    std::vector<quint32> sizes; // of each line's bytes in the file, its break included
     qsizetype exactFront = 0;   // leading lines whose bytes are their UTF-8 and CR LF
     qsizetype exactBack = 0;    // trailing lines likewise
 };

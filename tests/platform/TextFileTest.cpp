@@ -365,14 +365,15 @@ TEST(TextFile, LinesTakenFromTheFileGiveTheBytesOfAWriteThatEncodesThemAll)
             TextFileOrigin origin;
             TextLines text = readTextFile("taken.cdb", &origin);
             c.change(text.lines);
-            const bool endsWithBreak = text.endsWithBreak || !text.lines.isEmpty();
-            const qint64 taken = saveMemoText("taken.cdb", text.lines, endsWithBreak, origin);
-            saveMemoText("encoded.cdb", text.lines, endsWithBreak);
+            const qint64 taken = saveMemoText("taken.cdb", text.lines, text.endsWithBreak, origin);
+            saveMemoText("encoded.cdb", text.lines, text.endsWithBreak);
             EXPECT_EQ(dir.read("taken.cdb"), dir.read("encoded.cdb")) << name;
-            if (f.takes != Takes::Some)
+            if (f.takes != Takes::Some) {
                 EXPECT_EQ(taken > 0, f.takes == Takes::WhereAnEndIsKept && c.keepsAnEnd) << name;
-            if (dir.read("taken.cdb") == f.bytes)
+            }
+            if (dir.read("taken.cdb") == f.bytes) {
                 EXPECT_EQ(stampOf(dir.file("taken.cdb")), before) << name << ": rewritten with the same bytes";
+            }
         }
     }
 }
