@@ -92,6 +92,15 @@ bool layOut(QByteArrayView bytes, TextFileOrigin& origin)
     const char* const data = bytes.data();
     const qsizetype size = bytes.size();
     std::vector<quint32>& sizes = origin.sizes;
+    // Counted first: a vector grown by doubling would leave as much again behind in the heap.
+    size_t breaks = 0;
+    for (qsizetype at = 0; at < size; ++breaks) {
+        const void* lf = std::memchr(data + at, '\n', size_t(size - at));
+        if (!lf)
+            break;
+        at = static_cast<const char*>(lf) - data + 1;
+    }
+    sizes.reserve(breaks + 1);
     bool allExact = true;
     qsizetype at = origin.bom = bytes.startsWith(kBom) ? kBom.size() : 0;
     qsizetype lf = -1;
@@ -116,7 +125,6 @@ bool layOut(QByteArrayView bytes, TextFileOrigin& origin)
     }
     if (allExact)
         origin.exactFront = qsizetype(sizes.size());
-    sizes.shrink_to_fit();
     return true;
 }
 
