@@ -8,9 +8,10 @@
 //   list_bench close-unsettled N the same with the index written just before the load, so the
 //                                close encodes every line and compares it with the file
 //   list_bench floor-close N     the same index bytes through a temporary file, fsync and rename
+//   list_bench floor-close-unsettled N   the same without waiting
 //   list_bench find              first FindFind after opening, and after an edit, of a 10 MB item,
 //                                each beside QString::indexOf over the same text
-// load, start and close wait before they start until the index is settled (written longer ago than
+// load, start, close and floor-close wait before they start until the index is settled (written longer ago than
 // the settling time, as one from an earlier session is), so a load also lays out where its lines lie.
 // Each prints "name: value" lines; bench/run-list-bench.sh runs them in turn, A and B alternating.
 #include "BenchSupport.h"
@@ -183,7 +184,9 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
         std::printf("ms: %.2f\nrows: %d\n", ms(timer), frm->ItemList->Count());
         return 0;
     }
-    if (mode == "floor-close") {
+    if (mode == "floor-close" || mode == "floor-close-unsettled") {
+        if (mode == "floor-close")
+            settle();
         const std::string bytes = readAll(index.toLocal8Bit().constData());
         QElapsedTimer timer;
         timer.start();

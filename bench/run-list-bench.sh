@@ -45,7 +45,7 @@ for n in sizes:
     cgoal = "<= 2x" if n < 1_000_000 else "<= 1000 ms"
     print(f"close: FormClose {fig([r['ms'] for r in close])}, temporary file+fsync+rename {fig([r['ms'] for r in floor])}; "
           f"ratio {fig(cratio, 'x')} (goal {cgoal})")
-    fresh, floor = alternate(("close-unsettled", n), ("floor-close", n), reps)
+    fresh, floor = alternate(("close-unsettled", n), ("floor-close-unsettled", n), reps)
     fratio = [a["ms"] / b["ms"] for a, b in zip(fresh, floor)]
     print(f"close of an index written just before the load (every byte compared): FormClose {fig([r['ms'] for r in fresh])}, "
           f"floor {fig([r['ms'] for r in floor])}; ratio {fig(fratio, 'x')}")
