@@ -287,7 +287,8 @@ void AtomicFile::CopyOld(qint64 from, qint64 size)
     // between these two files gets the bytes read and written.
     loff_t at = from;
     for (qint64 left = size; left > 0;) {
-        const ssize_t n = Run(Step::Write, [&] { return ::copy_file_range(m_old, &at, m_out, nullptr, size_t(left), 0); });
+        const ssize_t n
+            = Run(Step::Write, [&] { return ::copy_file_range(m_old, &at, m_out, nullptr, size_t(left), 0); });
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) {

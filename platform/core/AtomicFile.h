@@ -15,7 +15,7 @@ namespace platform {
 struct FileIdentity {
     quint64 device = 0;
     quint64 inode = 0;
-    qint64 size = -1; // -1: no file, which no file is
+    qint64 size = -1; // -1: unset, the identity of no file
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
     bool IsSet() const { return size >= 0; }
@@ -86,12 +86,12 @@ private:
     bool m_named = false;      // the temporary file has its name and must go unless renamed
     Mode m_mode = Mode::Comparing;
     qint64 m_compared = 0;     // bytes found equal to the old file's
-    QByteArray m_onDisk;       // scratch for comparing
-    QByteArray m_moved;
+    QByteArray m_onDisk;       // scratch for comparing: what the old file holds at m_compared
+    QByteArray m_moved;        // and what it holds where bytes move from
     QByteArrayList m_inPlace;  // new bytes after m_compared, held until the write in place
     qint64 m_inPlaceSize = 0;
     bool m_touched = false;    // the write in place has changed the file
-    bool m_replaced = false;
+    bool m_replaced = false;   // the commit gave the file new contents
 };
 
 } // namespace platform

@@ -160,7 +160,8 @@ TEST_F(CofferIndex, SavesAreRightWhetherTheFileOnDiskIsTheOneLoadedOrNot)
     const testsupport::SettledAtOnce settled;
     QByteArray index = "\xEF\xBB\xBF";
     for (int i = 0; i < 3000; ++i)
-        index += "Größe " + QByteArray::number(i + 1000) + "~Jürgen~C++~1/1/01~coffers\\Tools\\" + QByteArray::number(i) + ".cci\r\n";
+        index += "Größe " + QByteArray::number(i + 1000) + "~Jürgen~C++~1/1/01~coffers\\Tools\\" + QByteArray::number(i)
+                 + ".cci\r\n";
     const QByteArray renamed = QByteArray(index).replace("Größe 2500~", "Renamed~");
     const QByteArray twice = QByteArray(renamed).replace("Größe 1000~Jürgen", "Größe 1000~Again");
     const QByteArray other = QByteArray(index).replace("Größe", "Grüße");

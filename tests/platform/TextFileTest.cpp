@@ -320,6 +320,7 @@ TEST(TextFile, LinesTakenFromTheFileGiveTheBytesOfAWriteThatEncodesThemAll)
     breaks.replace(breaks.indexOf("\r\n", 5000), 2, "\n");
     breaks.replace(breaks.indexOf("\r\n", 9000), 2, "\r");
     breaks.chop(2);
+    const QByteArray cp1252 = QByteArray("Gr\xF6\xDF") + "e~a~C~1/1/01~p\r\n";
     // Whether bytes are taken from the file: for every change that keeps a line at an end, for
     // none, or for some, as far as its lines end in CR LF.
     enum class Takes { WhereAnEndIsKept, Never, Some };
@@ -333,7 +334,7 @@ TEST(TextFile, LinesTakenFromTheFileGiveTheBytesOfAWriteThatEncodesThemAll)
         {"non-ASCII, no BOM", mixed, Takes::WhereAnEndIsKept},
         {"a first line that starts with U+FEFF", "\xEF\xBB\xBF\xEF\xBB\xBF" + ascii, Takes::WhereAnEndIsKept},
         {"LF, CR and no final break", breaks, Takes::Some},
-        {"Windows-1252", "Gr\xF6\xDF" "e~a~C~1/1/01~p\r\n" + ascii, Takes::Never},
+        {"Windows-1252", cp1252 + ascii, Takes::Never},
         {"one line", "Only~a~C~1/1/01~p\r\n", Takes::Some},
     };
     const struct {
@@ -352,7 +353,7 @@ TEST(TextFile, LinesTakenFromTheFileGiveTheBytesOfAWriteThatEncodesThemAll)
         {"last moved first", [](QStringList& l) { l.move(l.size() - 1, 0); }, false},
         {"a line holding a CR and a lone surrogate",
          [](QStringList& l) { l[l.size() / 2] = QString("a\rb") + QChar(0xD800); }, true},
-        {"every line", [](QStringList& l) { for (QString& s : l) s += "x"; }, false},
+        {"every line", [](QStringList& l) { l = QStringList(l.size(), "Other~o~C~1/1/01~p"); }, false},
         {"all removed", [](QStringList& l) { l.clear(); }, false},
     };
     TempWorkDir dir;
@@ -403,8 +404,8 @@ TEST(TextFile, AFileChangedOnDiskAfterTheReadIsWrittenWholeFromTheLines)
         {"replaced by a file of the same size", true,
          [&](TempWorkDir& d) {
              d.write("other.cdb", other);
-             ASSERT_EQ(::rename(QFile::encodeName(d.file("other.cdb")).constData(),
-                                QFile::encodeName(d.file("t.cdb")).constData()), 0);
+             ASSERT_TRUE(QFile::remove(d.file("t.cdb")));
+             ASSERT_TRUE(QFile::rename(d.file("other.cdb"), d.file("t.cdb")));
          }},
         {"grown", true, [&](TempWorkDir& d) { d.write("t.cdb", other + "More~m~C~1/1/01~p\r\n"); }},
         {"removed", true, [&](TempWorkDir& d) { QFile::remove(d.file("t.cdb")); }},
