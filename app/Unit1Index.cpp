@@ -1,6 +1,6 @@
 // The coffer index: csData mirrors the active coffer's index file line by line, ListView1 shows one
 // entry per line. Loads go file → csData → list; saves go list → csData → file. The list's model
-// holds csData's own strings, so a line nobody changed costs nothing to load or to hand back.
+// holds csData's own list of lines, so a line nobody changed costs nothing to load or to hand back.
 #include "Unit1.h"
 
 #include "CofferData.h"

@@ -5,9 +5,14 @@
 //   list_bench start N           the main window's start-up after the splash with N items (0: an
 //                                empty folder); prints the process's peak memory after it too
 //   list_bench close N           FormClose after one entry was renamed
+//   list_bench close-unsettled N the same with the index written just before the load, so the
+//                                close encodes every line and compares it with the file
 //   list_bench floor-close N     the same index bytes through a temporary file, fsync and rename
+//   list_bench floor-close-unsettled N   the same without waiting
 //   list_bench find              first FindFind after opening, and after an edit, of a 10 MB item,
 //                                each beside QString::indexOf over the same text
+// load, start, close and floor-close wait before they start until the index is settled (written longer ago than
+// the settling time, as one from an earlier session is), so a load also lays out where its lines lie.
 // Each prints "name: value" lines; bench/run-list-bench.sh runs them in turn, A and B alternating.
 #include "BenchSupport.h"
 #include "ItemListModel.h"
@@ -21,6 +26,7 @@
 
 #include <QElapsedTimer>
 #include <QTextCursor>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -28,6 +34,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +52,13 @@ void writeIndex(const QString& path, int lines)
             out << "Bubble sort number " << i << " of the team~Some Author Name~Pascal~12/31/01~coffers\\Big\\Bubble "
                 << i << ".cci\r\n";
     }
+}
+
+// Time stamps vouch for a file only once the file system's clock has moved on past them
+// (AtomicFile::SettledIdentity).
+void settle()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
 }
 
 double ms(const QElapsedTimer& timer)
@@ -129,6 +143,7 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
         return 0;
     }
     if (mode == "load") {
+        settle();
         auto frm = startMainFrm();
         QElapsedTimer timer;
         timer.start();
@@ -140,6 +155,7 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
         if (lines > 0) {
             writeIndex(index, lines);
             dir.write(QStringLiteral("coffers.lst"), "Big\r\n");
+            settle();
         }
         const long before = bench::PeakKiB();
         double afterSplash = 0;
@@ -153,8 +169,10 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
                     frm->ItemList->Count());
         return 0;
     }
-    if (mode == "close") {
+    if (mode == "close" || mode == "close-unsettled") {
         dir.write(QStringLiteral("coffers.lst"), "Big\r\n");
+        if (mode == "close")
+            settle();
         auto frm = startMainFrm();
         frm->show();
         QCoreApplication::processEvents();
@@ -166,7 +184,9 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
         std::printf("ms: %.2f\nrows: %d\n", ms(timer), frm->ItemList->Count());
         return 0;
     }
-    if (mode == "floor-close") {
+    if (mode == "floor-close" || mode == "floor-close-unsettled") {
+        if (mode == "floor-close")
+            settle();
         const std::string bytes = readAll(index.toLocal8Bit().constData());
         QElapsedTimer timer;
         timer.start();

@@ -45,6 +45,10 @@ for n in sizes:
     cgoal = "<= 2x" if n < 1_000_000 else "<= 1000 ms"
     print(f"close: FormClose {fig([r['ms'] for r in close])}, temporary file+fsync+rename {fig([r['ms'] for r in floor])}; "
           f"ratio {fig(cratio, 'x')} (goal {cgoal})")
+    fresh, floor = alternate(("close-unsettled", n), ("floor-close-unsettled", n), reps)
+    fratio = [a["ms"] / b["ms"] for a, b in zip(fresh, floor)]
+    print(f"close of an index written just before the load (every byte compared): FormClose {fig([r['ms'] for r in fresh])}, "
+          f"floor {fig([r['ms'] for r in floor])}; ratio {fig(fratio, 'x')}")
 
 out = subprocess.run([bench, "find"], capture_output=True, text=True, check=True).stdout
 rows = [l.split(":") for l in out.splitlines() if ":" in l]

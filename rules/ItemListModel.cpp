@@ -37,53 +37,58 @@ ItemListModel::ItemListModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 ItemListModel::~ItemListModel() = default;
 
-QString ItemListModel::LineOf(const Row& row)
-{
-    return row.fields ? FormatIndexLine(*row.fields) : row.line;
-}
-
 void ItemListModel::Load(const QStringList& lines)
 {
     beginResetModel();
-    m_rows.clear();
-    m_rows.reserve(lines.size());
-    QStringList fields;
-    for (const QString& line : lines) {
-        if (JoinsBack(line))
-            m_rows.push_back({line, nullptr});
-        else if (ReadIndexLine(line, fields))
-            m_rows.push_back({FormatIndexLine(fields), nullptr});
+    m_fields.clear();
+    m_fields.shrink_to_fit();
+    const auto odd = std::find_if_not(lines.begin(), lines.end(), JoinsBack);
+    if (odd == lines.end()) {
+        m_lines = lines;
+    } else {
+        m_lines = QStringList();
+        m_lines.reserve(lines.size());
+        m_lines.append(QStringList(lines.begin(), odd));
+        QStringList fields;
+        for (auto line = odd; line != lines.end(); ++line) {
+            if (JoinsBack(*line))
+                m_lines.append(*line);
+            else if (ReadIndexLine(*line, fields))
+                m_lines.append(FormatIndexLine(fields));
+        }
+        m_lines.squeeze();
     }
-    m_rows.shrink_to_fit();
     endResetModel();
 }
 
 void ItemListModel::Clear()
 {
     beginResetModel();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    m_lines = QStringList();
+    m_fields.clear();
+    m_fields.shrink_to_fit();
     endResetModel();
-}
-
-QStringList ItemListModel::Lines() const
-{
-    QStringList lines;
-    lines.reserve(qsizetype(m_rows.size()));
-    for (const Row& row : m_rows)
-        lines.append(LineOf(row));
-    return lines;
 }
 
 QString ItemListModel::Field(int row, int field) const
 {
-    const Row& r = m_rows[size_t(row)];
-    if (r.fields)
-        return r.fields->at(field);
+    if (!m_fields.empty() && m_fields[size_t(row)])
+        return m_fields[size_t(row)]->at(field);
+    const QString& line = m_lines.at(row);
     qsizetype start = 0;
     qsizetype end = 0;
-    FieldSpan(r.line, field, start, end);
-    return r.line.mid(start, end - start);
+    FieldSpan(line, field, start, end);
+    return line.mid(start, end - start);
+}
+
+void ItemListModel::KeepFields(int row)
+{
+    if (m_fields.empty())
+        m_fields.resize(size_t(Count()));
+    auto fields = std::make_unique<QStringList>();
+    for (int f = 0; f < kIndexFieldCount; ++f)
+        fields->append(Field(row, f));
+    m_fields[size_t(row)] = std::move(fields);
 }
 
 QModelIndex ItemListModel::index(int row, int column, const QModelIndex& parent) const
@@ -119,26 +124,25 @@ bool ItemListModel::setData(const QModelIndex& index, const QVariant& value, int
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return false;
-    Row& r = m_rows[size_t(index.row())];
+    const int row = index.row();
     const QString text = value.toString();
     const int field = index.column();
-    if (!r.fields && (field == kIndexFieldCount - 1 || !text.contains(kFieldSeparator))) {
+    const bool ownFields = !m_fields.empty() && m_fields[size_t(row)];
+    if (!ownFields && (field == kIndexFieldCount - 1 || !text.contains(kFieldSeparator))) {
+        const QString& old = m_lines.at(row);
         qsizetype start = 0;
         qsizetype end = 0;
-        FieldSpan(r.line, field, start, end);
+        FieldSpan(old, field, start, end);
         QString line;
-        line.reserve(r.line.size() - (end - start) + text.size());
-        line.append(QStringView(r.line).left(start)).append(text).append(QStringView(r.line).sliced(end));
-        r.line = std::move(line);
+        line.reserve(old.size() - (end - start) + text.size());
+        line.append(QStringView(old).left(start)).append(text).append(QStringView(old).sliced(end));
+        m_lines[row] = std::move(line);
     } else {
-        if (!r.fields) {
-            auto fields = std::make_unique<QStringList>();
-            for (int f = 0; f < kIndexFieldCount; ++f)
-                fields->append(Field(index.row(), f));
-            r.fields = std::move(fields);
-        }
-        (*r.fields)[field] = text;
-        r.line.clear();
+        if (!ownFields)
+            KeepFields(row);
+        QStringList& fields = *m_fields[size_t(row)];
+        fields[field] = text;
+        m_lines[row] = FormatIndexLine(fields);
     }
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
@@ -165,11 +169,12 @@ bool ItemListModel::insertRows(int row, int count, const QModelIndex& parent)
         return false;
     beginInsertRows(parent, row, row + count - 1);
     const QString empty(kIndexFieldCount - 1, kFieldSeparator);
-    std::vector<Row> added;
-    added.resize(size_t(count));
-    for (Row& r : added)
-        r.line = empty;
-    m_rows.insert(m_rows.begin() + row, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    m_lines.insert(row, count, empty);
+    if (!m_fields.empty()) {
+        std::vector<std::unique_ptr<QStringList>> none(static_cast<size_t>(count));
+        m_fields.insert(m_fields.begin() + row, std::make_move_iterator(none.begin()),
+                        std::make_move_iterator(none.end()));
+    }
     endInsertRows();
     return true;
 }
@@ -179,7 +184,9 @@ bool ItemListModel::removeRows(int row, int count, const QModelIndex& parent)
     if (parent.isValid() || row < 0 || count < 1 || row + count > Count())
         return false;
     beginRemoveRows(parent, row, row + count - 1);
-    m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
+    m_lines.remove(row, count);
+    if (!m_fields.empty())
+        m_fields.erase(m_fields.begin() + row, m_fields.begin() + row + count);
     endRemoveRows();
     return true;
 }
@@ -193,12 +200,17 @@ bool ItemListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int
     // A move onto itself or to just after itself changes nothing, and Qt refuses to announce it.
     if (!beginMoveRows(sourceParent, sourceRow, sourceRow + count - 1, destinationParent, destinationChild))
         return false;
-    const auto first = m_rows.begin() + sourceRow;
-    const auto last = first + count;
-    if (destinationChild < sourceRow)
-        std::rotate(m_rows.begin() + destinationChild, first, last);
-    else
-        std::rotate(first, last, m_rows.begin() + destinationChild);
+    const auto move = [&](auto begin) {
+        const auto first = begin + sourceRow;
+        const auto last = first + count;
+        if (destinationChild < sourceRow)
+            std::rotate(begin + destinationChild, first, last);
+        else
+            std::rotate(first, last, begin + destinationChild);
+    };
+    move(m_lines.begin());
+    if (!m_fields.empty())
+        move(m_fields.begin());
     endMoveRows();
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The entries of the active coffer as a table model for the list: one row per index line, one
-// column per field (the title first, then the four sub-items). A row keeps its index line itself,
-// the very string the index mirror holds, and cuts a field out of it when one is asked for, so no
-// field is held twice and a line nobody changed is handed back as it came.
+// column per field (the title first, then the four sub-items). The rows are index lines, the very
+// list the index mirror holds while nothing changed, and a field is cut out of its line when one is
+// asked for, so no field is held twice and a line nobody changed is handed back as it came.
 //
 // Qt Core only: the list view is the one control that shows it.
 #include <QAbstractItemModel>
@@ -21,8 +21,8 @@ public:
     void Load(const QStringList& lines);
     void Clear();
     // One index line per row, in row order.
-    QStringList Lines() const;
-    int Count() const { return int(m_rows.size()); }
+    QStringList Lines() const { return m_lines; }
+    int Count() const { return int(m_lines.size()); }
     QString Field(int row, int field) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -39,14 +39,14 @@ public:
                   int destinationChild) override;
 
 private:
-    struct Row {
-        // Its fields joined by the separator; the first four never hold one, so a field is found
-        // by counting separators.
-        QString line;
-        // Only for a row given a field that holds the separator: then the fields themselves.
-        std::unique_ptr<QStringList> fields;
-    };
-    static QString LineOf(const Row& row);
+    // Gives the row its own fields from then on.
+    void KeepFields(int row);
 
-    std::vector<Row> m_rows;
+    // One index line per row: its fields joined by the separator. The first four never hold one,
+    // so a field is found by counting separators. The list is handed out as it is, shared, so a
+    // rebuild touches no line and the index mirror and the list hold one copy between them.
+    QStringList m_lines;
+    // Empty, or one entry per row: the fields themselves for a row given a field that holds the
+    // separator (its line is then those fields joined, as a rebuild writes it), null for the rest.
+    std::vector<std::unique_ptr<QStringList>> m_fields;
 };

@@ -21,6 +21,7 @@ namespace platform {
 namespace {
 
 AtomicFile::FaultHook g_faultHook = nullptr;
+qint64 g_settlingNs = 2'000'000'000;
 
 // Runs a system call unless a test makes its step fail; a failure is -1 with errno set.
 template <class Call>
@@ -42,7 +43,60 @@ QString SystemReason(int error)
 
 constexpr qsizetype kCopyPiece = 1 << 16;
 
+qint64 Nanoseconds(const timespec& t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+FileIdentity IdentityOf(const struct stat& st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), Nanoseconds(st.st_mtim),
+            Nanoseconds(st.st_ctim)};
+}
+
+// Reads [at, at + size) into bytes; false with errno set when that fails or the file ends before.
+bool ReadAt(int fd, qint64 at, qsizetype size, QByteArray& bytes)
+{
+    bytes.resize(size);
+    for (qsizetype got = 0; got < size;) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(size - got), at + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = EIO;
+        if (n <= 0)
+            return false;
+        got += n;
+    }
+    return true;
+}
+
 } // namespace
+
+qint64 AtomicFile::SetSettlingTime(qint64 milliseconds)
+{
+    return std::exchange(g_settlingNs, milliseconds * 1'000'000) / 1'000'000;
+}
+
+FileIdentity AtomicFile::SettledIdentity(int fd)
+{
+    struct stat st {};
+    timespec now {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return {};
+    // The change time cannot be set back by any program, so it is the one that must be old; a
+    // modification time in the future proves nothing either.
+    const qint64 latest = std::max(Nanoseconds(st.st_ctim), Nanoseconds(st.st_mtim));
+    if (Nanoseconds(now) - latest < g_settlingNs)
+        return {};
+    return IdentityOf(st);
+}
+
+bool AtomicFile::OldIs(const FileIdentity& identity) const
+{
+    struct stat st {};
+    return identity.IsSet() && m_old >= 0 && ::fstat(m_old, &st) == 0 && IdentityOf(st) == identity;
+}
 
 void AtomicFile::SetFaultHook(FaultHook hook)
 {
@@ -85,6 +139,7 @@ AtomicFile::AtomicFile(const QString& path) : m_path(path)
             CloseAll();
             Fail(QStringLiteral("It is not a regular file."));
         }
+        m_oldSize = st.st_size;
     }
     // What a write killed between naming its temporary file and the rename left behind.
     struct stat stale {};
@@ -131,19 +186,9 @@ void AtomicFile::Write(const QByteArray& bytes)
     case Mode::Comparing: {
         // Compared with the file as it is now, not as it was loaded; a file that already holds
         // the bytes keeps its time stamps.
-        if (m_old >= 0) {
-            QByteArray onDisk(bytes.size(), '\0');
-            qsizetype got = 0;
-            while (got < onDisk.size()) {
-                const ssize_t n = ::read(m_old, onDisk.data() + got, size_t(onDisk.size() - got));
-                if (n <= 0)
-                    break;
-                got += n;
-            }
-            if (got == bytes.size() && onDisk == bytes) {
-                m_compared += got;
-                return;
-            }
+        if (m_old >= 0 && ReadAt(m_old, m_compared, bytes.size(), m_onDisk) && m_onDisk == bytes) {
+            m_compared += bytes.size();
+            return;
         }
         StartReplacing();
         Write(bytes);
@@ -157,6 +202,32 @@ void AtomicFile::Write(const QByteArray& bytes)
         m_inPlaceSize += bytes.size();
         return;
     }
+}
+
+void AtomicFile::WriteOld(qint64 from, qint64 size)
+{
+    if (size <= 0)
+        return;
+    if (m_mode == Mode::Comparing) {
+        // In their own place they are the bytes found there.
+        if (m_old >= 0 && from == m_compared && from + size <= m_oldSize) {
+            m_compared += size;
+            return;
+        }
+        // Moved, they may still happen to match; what follows a first difference is copied.
+        while (m_old >= 0 && size > 0) {
+            const qsizetype n = qsizetype(std::min<qint64>(kCopyPiece, size));
+            if (!ReadAt(m_old, from, n, m_moved) || !ReadAt(m_old, m_compared, n, m_onDisk) || m_moved != m_onDisk)
+                break;
+            m_compared += n;
+            from += n;
+            size -= n;
+        }
+        if (size == 0)
+            return;
+        StartReplacing();
+    }
+    CopyOld(from, size);
 }
 
 void AtomicFile::StartReplacing()
@@ -190,18 +261,54 @@ void AtomicFile::StartReplacing()
     m_mode = Mode::Temporary;
     if (m_oldExists && ::fchmod(m_out, m_oldMode) != 0)
         Fail(SystemReason(errno));
-    CopyOldPrefix();
+    CopyOld(0, m_compared);
 }
 
-void AtomicFile::CopyOldPrefix()
+void AtomicFile::CopyOld(qint64 from, qint64 size)
 {
-    QByteArray piece(kCopyPiece, '\0');
-    for (qint64 done = 0; done < m_compared;) {
-        const ssize_t n = ::pread(m_old, piece.data(), size_t(std::min<qint64>(kCopyPiece, m_compared - done)), done);
-        if (n <= 0)
-            Fail(SystemReason(n < 0 ? errno : EIO));
-        Put(piece.constData(), n);
-        done += n;
+    if (size <= 0)
+        return;
+    if (m_old < 0)
+        Fail(SystemReason(EBADF));
+    if (m_mode == Mode::InPlace) {
+        // Read before the first byte is written in place, which could be over these.
+        for (qint64 done = 0; done < size;) {
+            QByteArray piece;
+            const qsizetype n = qsizetype(std::min<qint64>(kCopyPiece, size - done));
+            if (!ReadAt(m_old, from + done, n, piece))
+                Fail(SystemReason(errno));
+            m_inPlace.append(piece);
+            m_inPlaceSize += n;
+            done += n;
+        }
+        return;
+    }
+    // Within the system, without passing through the program; a file system that cannot copy
+    // between these two files gets the bytes read and written.
+    loff_t at = from;
+    for (qint64 left = size; left > 0;) {
+        const ssize_t n
+            = Run(Step::Write, [&] { return ::copy_file_range(m_old, &at, m_out, nullptr, size_t(left), 0); });
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) {
+            QByteArray piece;
+            while (left > 0) {
+                const qsizetype part = qsizetype(std::min<qint64>(kCopyPiece, left));
+                if (!ReadAt(m_old, at, part, piece))
+                    Fail(SystemReason(errno));
+                Put(piece.constData(), part);
+                at += part;
+                left -= part;
+            }
+            return;
+        }
+        if (n < 0)
+            Fail(SystemReason(errno));
+        // The old file ended before: it has changed since it was looked at.
+        if (n == 0)
+            Fail(SystemReason(EIO));
+        left -= n;
     }
 }
 
@@ -224,7 +331,7 @@ void AtomicFile::Commit()
 {
     if (m_mode == Mode::Comparing) {
         char more = 0;
-        if (m_old >= 0 && ::read(m_old, &more, 1) == 0) {
+        if (m_old >= 0 && ::pread(m_old, &more, 1, m_compared) == 0) {
             CloseAll();
             return;
         }
@@ -258,6 +365,7 @@ void AtomicFile::Commit()
     if (Run(Step::Rename, [&] { return ::rename(m_temp.constData(), m_name.constData()); }) != 0)
         Fail(SystemReason(errno));
     m_named = false;
+    m_replaced = true;
     CloseAll();
 }
 
@@ -292,6 +400,7 @@ void AtomicFile::CommitInPlace()
     const int out = std::exchange(m_out, -1);
     if (Run(Step::Close, [&] { return ::close(out); }) != 0)
         Fail(SystemReason(errno));
+    m_replaced = true;
     CloseAll();
 }
 

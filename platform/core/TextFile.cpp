@@ -8,6 +8,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
 namespace platform {
 
 namespace {
@@ -52,9 +56,8 @@ QByteArray withBomOf(const AtomicFile& file, QByteArray bytes)
     return bytes;
 }
 
-} // namespace
-
-QString decodeText(const QByteArray& bytes)
+// Text of the bytes, and whether they were valid UTF-8 throughout.
+QString decodeBytes(const QByteArray& bytes, bool& wholeUtf8)
 {
     // Line by line, so one line written in another code page does not garble the rest.
     QByteArrayView rest(bytes);
@@ -62,7 +65,8 @@ QString decodeText(const QByteArray& bytes)
         rest = rest.sliced(kBom.size());
     QStringDecoder whole(QStringDecoder::Utf8, kUtf8Flags);
     QString out = whole.decode(rest);
-    if (!whole.hasError())
+    wholeUtf8 = !whole.hasError();
+    if (wholeUtf8)
         return out;
     out.clear();
     out.reserve(rest.size());
@@ -78,6 +82,58 @@ QString decodeText(const QByteArray& bytes)
         rest = rest.sliced(next);
     }
     return out;
+}
+
+// How long each line of valid UTF-8 bytes is, by the reading rules, and which lines end in CR LF:
+// those are their text's encoding and the break a write puts after them. False for a line too long
+// to count.
+bool layOut(QByteArrayView bytes, TextFileOrigin& origin)
+{
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    std::vector<quint32>& sizes = origin.sizes;
+    // Counted first: a vector grown by doubling would leave as much again behind in the heap.
+    size_t breaks = 0;
+    for (qsizetype at = 0; at < size; ++breaks) {
+        const void* lf = std::memchr(data + at, '\n', size_t(size - at));
+        if (!lf)
+            break;
+        at = static_cast<const char*>(lf) - data + 1;
+    }
+    sizes.reserve(breaks + 1);
+    bool allExact = true;
+    qsizetype at = origin.bom = bytes.startsWith(kBom) ? kBom.size() : 0;
+    qsizetype lf = -1;
+    while (at < size) {
+        if (lf < at) {
+            const void* found = std::memchr(data + at, '\n', size_t(size - at));
+            lf = found ? static_cast<const char*>(found) - data : size;
+        }
+        const void* cr = std::memchr(data + at, '\r', size_t(lf - at));
+        const qsizetype end = cr ? static_cast<const char*>(cr) - data : lf;
+        const bool crLf = end + 1 < size && data[end] == '\r' && data[end + 1] == '\n';
+        const qsizetype next = end == size ? size : end + (crLf ? 2 : 1);
+        if (next - at > qsizetype(UINT32_MAX))
+            return false;
+        if (!crLf && allExact) {
+            origin.exactFront = qsizetype(sizes.size());
+            allExact = false;
+        }
+        origin.exactBack = crLf ? origin.exactBack + 1 : 0;
+        sizes.push_back(quint32(next - at));
+        at = next;
+    }
+    if (allExact)
+        origin.exactFront = qsizetype(sizes.size());
+    return true;
+}
+
+} // namespace
+
+QString decodeText(const QByteArray& bytes)
+{
+    bool wholeUtf8 = false;
+    return decodeBytes(bytes, wholeUtf8);
 }
 
 QByteArray encodeText(const QString& text)
@@ -125,10 +181,13 @@ TextLines splitLines(const QString& text)
     return result;
 }
 
-TextLines readTextFile(const QString& path)
+TextLines readTextFile(const QString& path, TextFileOrigin* origin)
 {
+    TextFileOrigin found;
     QFile file;
     QString reason;
+    if (origin)
+        *origin = TextFileOrigin();
     if (!openRegularFile(file, path, reason))
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(readableName(path), reason));
     QString text;
@@ -137,9 +196,21 @@ TextLines readTextFile(const QString& path)
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(readableName(path), file.errorString()));
-        text = decodeText(bytes);
+        bool wholeUtf8 = false;
+        text = decodeBytes(bytes, wholeUtf8);
+        // Taken after the read, so a change while it read is one made just now.
+        if (origin && wholeUtf8) {
+            found.file = AtomicFile::SettledIdentity(file.handle());
+            if (found.file.size != bytes.size() || !layOut(bytes, found))
+                found.file = FileIdentity();
+        }
     }
-    return splitLines(text);
+    TextLines result = splitLines(text);
+    if (origin && found.file.IsSet() && found.sizes.size() == size_t(result.lines.size())) {
+        found.lines = result.lines;
+        *origin = std::move(found);
+    }
+    return result;
 }
 
 QStringList loadStrings(const QString& path)
@@ -164,92 +235,183 @@ void saveMemoText(const QString& path, const QString& text, OldBom oldBom)
     saveMemoText(path, QStringList(text), false, oldBom);
 }
 
+namespace {
+
+// A memo's text into the file in pieces that go out as they fill: a large index is never held whole
+// a second time, and no string is built for a line on the way. CR LF, a lone CR and a lone LF each
+// become CR LF.
+class MemoWriter {
+public:
+    MemoWriter(AtomicFile& file, OldBom oldBom) : m_file(file), m_keepBom(oldBom == OldBom::Keep)
+    {
+        m_piece.reserve(kPiece);
+    }
+
+    void Put(QStringView text)
+    {
+        if (!text.contains(u'\r') && !text.contains(u'\n')) {
+            Encode(text);
+            Flush(false);
+            return;
+        }
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c != u'\r' && c != u'\n')
+                continue;
+            const bool lfAfterCr = c == u'\n' && start == i && m_afterCr;
+            Encode(text.sliced(start, i - start));
+            if (lfAfterCr)
+                m_afterCr = false;
+            else
+                BreakLine(c == u'\r');
+            start = i + 1;
+        }
+        Encode(text.sliced(start));
+        Flush(false);
+    }
+
+    // The break between two lines; a line that ended in a CR has given it already.
+    void Break()
+    {
+        if (m_afterCr)
+            m_afterCr = false;
+        else
+            BreakLine(false);
+        Flush(false);
+    }
+
+    // The old file's own bytes next, the old BOM with them when they start the file.
+    qint64 Old(qint64 from, qint64 size)
+    {
+        Flush(true);
+        m_file.WriteOld(from, size);
+        m_first = false;
+        m_afterCr = false;
+        return size;
+    }
+
+    void Finish() { Flush(true); }
+
+private:
+    static constexpr qsizetype kPiece = 1 << 16;
+
+    void Encode(QStringView text)
+    {
+        if (text.isEmpty())
+            return;
+        m_afterCr = false;
+        const qsizetype used = m_piece.size();
+        m_piece.resize(used + m_utf8.requiredSpace(text.size()));
+        char* end = m_utf8.appendToBuffer(m_piece.data() + used, text);
+        m_piece.truncate(end - m_piece.constData());
+        // The encoder writes a lone surrogate as U+FFFD where encodeText, whose bytes the file
+        // has always had, writes '?'.
+        const QByteArrayView out = QByteArrayView(m_piece).sliced(used);
+        if (out.contains('\xEF') && out.contains("\xEF\xBF\xBD")) {
+            m_piece.truncate(used);
+            m_piece.append(encodeText(text.toString()));
+        }
+    }
+
+    void BreakLine(bool cr)
+    {
+        m_piece.append("\r\n", 2);
+        m_afterCr = cr;
+    }
+
+    void Flush(bool all)
+    {
+        if (m_piece.isEmpty() || (!all && m_piece.size() < kPiece))
+            return;
+        // Only the first piece can carry the old file's BOM.
+        m_file.Write(m_first && m_keepBom ? withBomOf(m_file, m_piece) : m_piece);
+        m_first = false;
+        // A piece the writer kept must not be written over.
+        m_piece.resize(0);
+        m_piece.reserve(kPiece);
+    }
+
+    AtomicFile& m_file;
+    const bool m_keepBom;
+    bool m_first = true;
+    bool m_afterCr = false;
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    QByteArray m_piece;
+};
+
+// The lines' text, but for the first `front` and the last `back` lines, which are the origin's and
+// taken from the old file with their breaks.
+qint64 writeMemoLines(AtomicFile& file, const QStringList& lines, bool endsWithBreak, OldBom oldBom,
+                      const TextFileOrigin* origin, qsizetype front, qsizetype back)
+{
+    MemoWriter out(file, oldBom);
+    qint64 fromOld = 0;
+    if (front > 0) {
+        const auto& sizes = origin->sizes;
+        fromOld += out.Old(0, std::accumulate(sizes.begin(), sizes.begin() + front, origin->bom));
+    }
+    const qsizetype middleEnd = lines.size() - back;
+    for (qsizetype i = front; i < middleEnd; ++i) {
+        if (i > front)
+            out.Break();
+        out.Put(lines.at(i));
+    }
+    if (back > 0) {
+        if (middleEnd > front)
+            out.Break();
+        const auto& sizes = origin->sizes;
+        const qint64 size = std::accumulate(sizes.end() - back, sizes.end(), qint64(0));
+        fromOld += out.Old(origin->file.size - size, size);
+    } else if (endsWithBreak && middleEnd > front) {
+        out.Break();
+    }
+    out.Finish();
+    return fromOld;
+}
+
+} // namespace
+
 void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak, OldBom oldBom)
 {
     AtomicFile file(path);
-    {
-        // Only the first piece can carry the old file's BOM.
-        bool first = true;
-        const auto write = [&](const QByteArray& bytes) {
-            file.Write(first && oldBom == OldBom::Keep ? withBomOf(file, bytes) : bytes);
-            first = false;
-        };
-        // CR LF, a lone CR and a lone LF each become CR LF. The text is encoded straight into
-        // pieces that go out as they fill: a large index is never held whole a second time, and
-        // no string is built for a line on the way.
-        constexpr qsizetype kPiece = 1 << 16;
-        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-        QByteArray piece;
-        piece.reserve(kPiece);
-        bool afterCr = false;
-        const auto encode = [&](QStringView text) {
-            if (text.isEmpty())
-                return;
-            afterCr = false;
-            const qsizetype used = piece.size();
-            piece.resize(used + utf8.requiredSpace(text.size()));
-            char* end = utf8.appendToBuffer(piece.data() + used, text);
-            piece.truncate(end - piece.constData());
-            // The encoder writes a lone surrogate as U+FFFD where encodeText, whose bytes the file
-            // has always had, writes '?'.
-            const QByteArrayView out = QByteArrayView(piece).sliced(used);
-            if (out.contains('\xEF') && out.contains("\xEF\xBF\xBD")) {
-                piece.truncate(used);
-                piece.append(encodeText(text.toString()));
-            }
-        };
-        const auto breakLine = [&](bool cr) {
-            piece.append("\r\n", 2);
-            afterCr = cr;
-        };
-        const auto flush = [&] {
-            if (piece.size() < kPiece)
-                return;
-            write(piece);
-            // A piece the writer kept must not be written over.
-            piece.resize(0);
-            piece.reserve(kPiece);
-        };
-        const auto put = [&](QStringView text) {
-            if (!text.contains(u'\r') && !text.contains(u'\n')) {
-                encode(text);
-                flush();
-                return;
-            }
-            qsizetype start = 0;
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                const QChar c = text[i];
-                if (c != u'\r' && c != u'\n')
-                    continue;
-                const bool lfAfterCr = c == u'\n' && start == i && afterCr;
-                encode(text.sliced(start, i - start));
-                if (lfAfterCr)
-                    afterCr = false;
-                else
-                    breakLine(c == u'\r');
-                start = i + 1;
-            }
-            encode(text.sliced(start));
-            flush();
-        };
-        const auto putBreak = [&] {
-            if (afterCr)
-                afterCr = false;
-            else
-                breakLine(false);
-            flush();
-        };
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                putBreak();
-            put(lines.at(i));
-        }
-        if (endsWithBreak && !lines.isEmpty())
-            putBreak();
-        if (!piece.isEmpty())
-            write(piece);
-    }
+    writeMemoLines(file, lines, endsWithBreak, oldBom, nullptr, 0, 0);
     file.Commit();
+}
+
+qint64 saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak, TextFileOrigin& origin)
+{
+    AtomicFile file(path);
+    qsizetype front = 0;
+    qsizetype back = 0;
+    const qsizetype count = lines.size();
+    if (count > 0 && file.OldIs(origin.file)) {
+        const QStringList& read = origin.lines;
+        const auto same = [](const QString& a, const QString& b) {
+            return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+        };
+        const qsizetype most = std::min(count, read.size());
+        const qsizetype frontMost = std::min(most, origin.exactFront);
+        while (front < frontMost && same(lines.at(front), read.at(front)))
+            ++front;
+        const qsizetype backMost = std::min(most - front, origin.exactBack);
+        while (back < backMost && same(lines.at(count - 1 - back), read.at(read.size() - 1 - back)))
+            ++back;
+        // The file's last line has its break; the text's has one only when it ends with one.
+        if (!endsWithBreak) {
+            front = std::min(front, count - 1);
+            back = 0;
+        }
+        // The first line written decides on the BOM as in any write, so one is always encoded or
+        // taken from the start of the file.
+        if (front == 0)
+            back = std::min(back, count - 1);
+    }
+    const qint64 fromOld = writeMemoLines(file, lines, endsWithBreak, OldBom::Keep, &origin, front, back);
+    file.Commit();
+    if (file.Replaced())
+        origin = TextFileOrigin();
+    return fromOld;
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)

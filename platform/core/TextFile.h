@@ -4,9 +4,12 @@
 // character like any other, so nothing after it is lost at the next write. Writes go through
 // AtomicFile: a failed write leaves the old file whole and throws EFileError; a file that
 // already holds the bytes is not rewritten.
+#include "AtomicFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace platform {
 
@@ -28,8 +31,21 @@ QByteArray encodeText(const QString& text);
 // Splits decoded text into lines by the reading rules.
 TextLines splitLines(const QString& text);
 
-// Reads a whole file; throws EFileError when it is missing or unreadable.
-TextLines readTextFile(const QString& path);
+// Where a read found its lines in the file, so that a later write of mostly the same lines can take
+// the bytes of the unchanged ones from the file itself instead of encoding them and comparing them
+// with it again. It vouches for nothing once the file is no longer in the state it was read in.
+struct TextFileOrigin {
+    FileIdentity file;          // unset: the file was not one that time stamps can vouch for
+    QStringList lines;          // as read
+    qint64 bom = 0;             // the bytes before the first line
+    std::vector<quint32> sizes; // of each line's bytes in the file, its break included
+    qsizetype exactFront = 0;   // leading lines whose bytes are their UTF-8 and CR LF
+    qsizetype exactBack = 0;    // trailing lines likewise
+};
+
+// Reads a whole file; throws EFileError when it is missing or unreadable. With an origin, also
+// where the lines lay, when the whole file is valid UTF-8 and settled (AtomicFile::SettledIdentity).
+TextLines readTextFile(const QString& path, TextFileOrigin* origin = nullptr);
 QStringList loadStrings(const QString& path);
 
 // Writes every line followed by CR LF (an empty list gives an empty file).
@@ -43,6 +59,10 @@ void saveMemoText(const QString& path, const QString& text, OldBom oldBom = OldB
 // The same for the memo text of these lines (TextLines::memoText), without building it first.
 void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak,
                   OldBom oldBom = OldBom::Keep);
+// The same for lines mostly as read with this origin: those the same as read at either end are
+// taken from the file while it is the one read, and give the very bytes their encoding would.
+// Returns how many bytes came from the file. The origin is cleared once the file was replaced.
+qint64 saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak, TextFileOrigin& origin);
 // Replaces the file with these bytes, or leaves it untouched and throws. A regular file that
 // already holds exactly these bytes is left as it is (a read-only one still throws).
 void writeFileAtomically(const QString& path, const QByteArray& bytes);

@@ -10,6 +10,7 @@ TDataMemo::TDataMemo(QWidget* parent) : QWidget(parent)
 void TDataMemo::Clear()
 {
     m_text = TextLines();
+    m_origin = TextFileOrigin();
 }
 
 void TDataMemo::Add(const QString& line)
@@ -22,7 +23,7 @@ void TDataMemo::Add(const QString& line)
 void TDataMemo::LoadFromFile(const QString& path)
 {
     m_text = TextLines();
-    m_text = readTextFile(path);
+    m_text = readTextFile(path, &m_origin);
 }
 
 void TDataMemo::SetLines(const QStringList& lines)
@@ -31,9 +32,9 @@ void TDataMemo::SetLines(const QStringList& lines)
     m_text.endsWithBreak = !lines.isEmpty();
 }
 
-void TDataMemo::SaveToFile(const QString& path) const
+void TDataMemo::SaveToFile(const QString& path)
 {
-    saveMemoText(path, m_text.lines, m_text.endsWithBreak);
+    saveMemoText(path, m_text.lines, m_text.endsWithBreak, m_origin);
 }
 
 } // namespace platform

@@ -22,12 +22,14 @@ public:
     void LoadFromFile(const QString& path);
     void SetLines(const QStringList& lines);
     // Writes the memo's text exactly (CR LF between lines, after the last only when it has one).
-    void SaveToFile(const QString& path) const;
+    // The lines still as the last load read them are taken from that file while it is unchanged.
+    void SaveToFile(const QString& path);
     // The memo's text with '\n' line breaks.
     QString Text() const { return m_text.memoText(); }
 
 private:
     TextLines m_text;
+    TextFileOrigin m_origin;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "CofferData.h"
 #include "MainFrmFixture.h"
 
+#include <QFile>
 #include <QIcon>
 #include <functional>
 #include <gtest/gtest.h>
@@ -149,4 +150,38 @@ TEST_F(CofferIndex, DeleteAsksFirstOnlyWhenTold)
     frm->DeleteCofferItem(false);
     EXPECT_EQ(dir.read("Tools.cdb"), QByteArray("C~c~C~1/1/01~p3\r\n"));
     EXPECT_EQ(dir.read("p2"), QByteArray("code of B")); // item files stay
+}
+
+// Saves of a coffer whose index file is the one loaded take its unchanged lines from it; one that
+// another program replaced meanwhile, at the same size, is written whole from the list; a save
+// that changes nothing leaves the file alone; after its own replace the next save is right too.
+TEST_F(CofferIndex, SavesAreRightWhetherTheFileOnDiskIsTheOneLoadedOrNot)
+{
+    const testsupport::SettledAtOnce settled;
+    QByteArray index = "\xEF\xBB\xBF";
+    for (int i = 0; i < 3000; ++i)
+        index += "Größe " + QByteArray::number(i + 1000) + "~Jürgen~C++~1/1/01~coffers\\Tools\\" + QByteArray::number(i)
+                 + ".cci\r\n";
+    const QByteArray renamed = QByteArray(index).replace("Größe 2500~", "Renamed~");
+    const QByteArray twice = QByteArray(renamed).replace("Größe 1000~Jürgen", "Größe 1000~Again");
+    const QByteArray other = QByteArray(index).replace("Größe", "Grüße");
+    for (const bool replacedMeanwhile : {false, true}) {
+        dir.write("Tools.cdb", index);
+        const testsupport::FileStamp before = testsupport::age(dir.file("Tools.cdb"));
+        Start();
+        frm->SaveCofferIndex();
+        EXPECT_EQ(testsupport::stampOf(dir.file("Tools.cdb")), before) << "rewritten unchanged";
+        if (replacedMeanwhile) {
+            dir.write("other.cdb", other);
+            ASSERT_TRUE(QFile::remove(dir.file("Tools.cdb")));
+            ASSERT_TRUE(QFile::rename(dir.file("other.cdb"), dir.file("Tools.cdb")));
+        }
+        frm->ListView1->topLevelItem(1500)->setText(kTitle, "Renamed");
+        frm->SaveCofferIndex();
+        EXPECT_EQ(dir.read("Tools.cdb"), renamed) << replacedMeanwhile;
+        frm->ListView1->topLevelItem(0)->setText(kAuthor, "Again");
+        frm->SaveCofferIndex();
+        EXPECT_EQ(dir.read("Tools.cdb"), twice) << replacedMeanwhile;
+        frm.reset();
+    }
 }

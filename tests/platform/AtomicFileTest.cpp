@@ -300,3 +300,48 @@ TEST(AtomicFile, AFailedWriteInPlaceIsReportedAndSaysWhetherTheFileChanged)
         }
     }
 }
+
+// The old file's own bytes as part of the new contents: left in place they leave the file as it
+// is; moved, they are the bytes the file held before the write, also where it is written in place
+// and they are written over; moved onto bytes just like them they change nothing either.
+TEST(AtomicFile, OldBytesInTheNewContentsAreTheOnesTheFileHeldBefore)
+{
+    const QByteArray old = Lines(20000);
+    const qint64 size = old.size();
+    const QByteArray same(5000, 'a');
+    const struct {
+        const char* name;
+        QByteArray onDisk;
+        std::function<void(AtomicFile&)> write;
+        QByteArray expected;
+    } cases[] = {
+        {"all in place", old, [&](AtomicFile& f) { f.WriteOld(0, size); }, old},
+        {"in place in two parts", old, [&](AtomicFile& f) { f.WriteOld(0, 100); f.WriteOld(100, size - 100); }, old},
+        {"moved later", old, [&](AtomicFile& f) { f.Write("X"); f.WriteOld(0, size); }, "X" + old},
+        {"moved earlier", old, [&](AtomicFile& f) { f.WriteOld(7, size - 7); }, old.mid(7)},
+        {"a piece left out", old, [&](AtomicFile& f) { f.WriteOld(0, 50); f.WriteOld(90000, size - 90000); },
+         old.left(50) + old.mid(90000)},
+        {"in place, then new bytes", old, [&](AtomicFile& f) { f.WriteOld(0, 1000); f.Write("Z"); }, old.left(1000) + "Z"},
+        {"moved onto bytes like them", same, [&](AtomicFile& f) { f.Write("a"); f.WriteOld(0, 4999); }, same},
+    };
+    TempWorkDir dir;
+    dir.write("shared/x.cdb", "");
+    const auto run = [&](const char* folder) {
+        const QString path = QString(folder) + "x.cdb";
+        for (const auto& c : cases) {
+            dir.write(path, c.onDisk);
+            const testsupport::FileStamp before = testsupport::age(dir.file(path));
+            AtomicFile file(path);
+            c.write(file);
+            file.Commit();
+            EXPECT_EQ(dir.read(path), c.expected) << folder << c.name;
+            EXPECT_EQ(testsupport::stampOf(dir.file(path)) == before, c.expected == c.onDisk) << folder << c.name;
+            EXPECT_EQ(file.Replaced(), c.expected != c.onDisk) << folder << c.name;
+        }
+    };
+    run("");
+    const RefusingFolder refusing(dir.file("shared"));
+    if (!refusing.ok())
+        GTEST_SKIP() << "cannot make a folder refuse new files here";
+    run("shared/");
+}

@@ -301,3 +301,127 @@ TEST(TextFile, WriteCutShortByTheDiskKeepsTheOldBytesAndGivesTheReason)
     EXPECT_TRUE(message.contains("big.cdb")) << message.constData();
     EXPECT_TRUE(message.contains(strerror(EFBIG))) << message.constData();
 }
+
+// A write that takes the unchanged lines at either end from the file it read gives the very bytes
+// a write that encodes every line gives: with and without a BOM, with letters outside ASCII, a NUL,
+// a U+FEFF inside a line or starting it, line breaks other than CR LF, and in a file that is not
+// UTF-8 (which it reads as another code page, so nothing is taken from it).
+TEST(TextFile, LinesTakenFromTheFileGiveTheBytesOfAWriteThatEncodesThemAll)
+{
+    const testsupport::SettledAtOnce settled;
+    QByteArray ascii;
+    QByteArray mixed;
+    for (int i = 0; i < 3000; ++i) {
+        ascii += "Entry " + QByteArray::number(i) + "~a~C~1/1/01~coffers\\T\\" + QByteArray::number(i) + ".cci\r\n";
+        mixed += i % 2 ? "Größe " + QByteArray::number(i) + " \xE2\x82\xAC \xF0\x9F\x98\x80~Jürgen~C++~1/1/01~p\r\n"
+                       : QByteArray("Nul ") + QByteArray(1, '\0') + " and \xEF\xBB\xBF inside~a~C~1/1/01~p\r\n";
+    }
+    QByteArray breaks = ascii;
+    breaks.replace(breaks.indexOf("\r\n", 5000), 2, "\n");
+    breaks.replace(breaks.indexOf("\r\n", 9000), 2, "\r");
+    breaks.chop(2);
+    const QByteArray cp1252 = QByteArray("Gr\xF6\xDF") + "e~a~C~1/1/01~p\r\n";
+    // Whether bytes are taken from the file: for every change that keeps a line at an end, for
+    // none, or for some, as far as its lines end in CR LF.
+    enum class Takes { WhereAnEndIsKept, Never, Some };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Takes takes;
+    } files[] = {
+        {"ASCII", ascii, Takes::WhereAnEndIsKept},
+        {"non-ASCII with a BOM", "\xEF\xBB\xBF" + mixed, Takes::WhereAnEndIsKept},
+        {"non-ASCII, no BOM", mixed, Takes::WhereAnEndIsKept},
+        {"a first line that starts with U+FEFF", "\xEF\xBB\xBF\xEF\xBB\xBF" + ascii, Takes::WhereAnEndIsKept},
+        {"LF, CR and no final break", breaks, Takes::Some},
+        {"Windows-1252", cp1252 + ascii, Takes::Never},
+        {"one line", "Only~a~C~1/1/01~p\r\n", Takes::Some},
+    };
+    const struct {
+        const char* name;
+        std::function<void(QStringList&)> change;
+        bool keepsAnEnd;
+    } changes[] = {
+        {"nothing", [](QStringList&) {}, true},
+        {"first", [](QStringList& l) { l.first() += " (renamed)"; }, true},
+        {"middle", [](QStringList& l) { l[l.size() / 2] += QString::fromUtf8(" (ümbenannt)"); }, true},
+        {"last", [](QStringList& l) { l.last() = "Last"; }, true},
+        {"one added", [](QStringList& l) { l.append("Added~b~C~1/1/01~p"); }, true},
+        {"middle removed", [](QStringList& l) { l.removeAt(l.size() / 2); }, true},
+        {"first removed", [](QStringList& l) { l.removeFirst(); }, true},
+        {"a middle one moved first", [](QStringList& l) { l.move(l.size() / 2, 0); }, true},
+        {"last moved first", [](QStringList& l) { l.move(l.size() - 1, 0); }, false},
+        {"a line holding a CR and a lone surrogate",
+         [](QStringList& l) { l[l.size() / 2] = QString("a\rb") + QChar(0xD800); }, true},
+        {"every line", [](QStringList& l) { l = QStringList(l.size(), "Other~o~C~1/1/01~p"); }, false},
+        {"all removed", [](QStringList& l) { l.clear(); }, false},
+    };
+    TempWorkDir dir;
+    for (const auto& f : files) {
+        for (const auto& c : changes) {
+            const std::string name = std::string(f.name) + ", " + c.name;
+            dir.write("taken.cdb", f.bytes);
+            dir.write("encoded.cdb", f.bytes);
+            const FileStamp before = age(dir.file("taken.cdb"));
+            TextFileOrigin origin;
+            TextLines text = readTextFile("taken.cdb", &origin);
+            c.change(text.lines);
+            const qint64 taken = saveMemoText("taken.cdb", text.lines, text.endsWithBreak, origin);
+            saveMemoText("encoded.cdb", text.lines, text.endsWithBreak);
+            EXPECT_EQ(dir.read("taken.cdb"), dir.read("encoded.cdb")) << name;
+            if (f.takes != Takes::Some) {
+                EXPECT_EQ(taken > 0, f.takes == Takes::WhereAnEndIsKept && c.keepsAnEnd) << name;
+            }
+            if (dir.read("taken.cdb") == f.bytes) {
+                EXPECT_EQ(stampOf(dir.file("taken.cdb")), before) << name << ": rewritten with the same bytes";
+            }
+        }
+    }
+}
+
+// A file another program changed after the read is written whole from the lines, however it was
+// changed: even in place and at the same size at once, within the same tick of the file system's
+// clock, which its time stamps cannot show.
+TEST(TextFile, AFileChangedOnDiskAfterTheReadIsWrittenWholeFromTheLines)
+{
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("Entry %1~a~C~1/1/01~p").arg(i, 4, 10, QLatin1Char('0'));
+    const QByteArray bytes = crlfLines(lines);
+    QByteArray other = bytes;
+    other.replace("Entry", "Other");
+    const struct {
+        const char* name;
+        bool settledAtOnce;
+        std::function<void(TempWorkDir&)> change;
+    } cases[] = {
+        {"rewritten in place at the same size at once", false,
+         [&](TempWorkDir& d) {
+             QFile file(d.file("t.cdb"));
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.write(other);
+         }},
+        {"replaced by a file of the same size", true,
+         [&](TempWorkDir& d) {
+             d.write("other.cdb", other);
+             ASSERT_TRUE(QFile::remove(d.file("t.cdb")));
+             ASSERT_TRUE(QFile::rename(d.file("other.cdb"), d.file("t.cdb")));
+         }},
+        {"grown", true, [&](TempWorkDir& d) { d.write("t.cdb", other + "More~m~C~1/1/01~p\r\n"); }},
+        {"removed", true, [&](TempWorkDir& d) { QFile::remove(d.file("t.cdb")); }},
+        {"only its time stamp changed", true, [&](TempWorkDir& d) { age(d.file("t.cdb")); }},
+    };
+    TempWorkDir dir;
+    for (const auto& c : cases) {
+        std::optional<testsupport::SettledAtOnce> settled;
+        if (c.settledAtOnce)
+            settled.emplace();
+        dir.write("t.cdb", bytes);
+        TextFileOrigin origin;
+        QStringList changed = readTextFile("t.cdb", &origin).lines;
+        changed[1500] = "Renamed~a~C~1/1/01~p";
+        c.change(dir);
+        EXPECT_EQ(saveMemoText("t.cdb", changed, true, origin), 0) << c.name;
+        EXPECT_EQ(dir.read("t.cdb"), crlfLines(changed)) << c.name;
+    }
+}

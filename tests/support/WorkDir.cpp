@@ -1,5 +1,7 @@
 #include "WorkDir.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +104,13 @@ PipeRelease::~PipeRelease()
 {
     m_stop = true;
     m_thread.join();
+}
+
+SettledAtOnce::SettledAtOnce() : m_previous(platform::AtomicFile::SetSettlingTime(0)) {}
+
+SettledAtOnce::~SettledAtOnce()
+{
+    platform::AtomicFile::SetSettlingTime(m_previous);
 }
 
 FileStamp stampOf(const QString& path)

@@ -59,6 +59,19 @@ FileStamp stampOf(const QString& path);
 // Sets the file's time stamps far back, so a rewrite cannot keep them by chance.
 FileStamp age(const QString& path);
 
+// While it lives, time stamps vouch for a file however recently it changed, so a test of what they
+// let a write skip need not wait for the clock (AtomicFile::SettledIdentity).
+class SettledAtOnce {
+public:
+    SettledAtOnce();
+    ~SettledAtOnce();
+    SettledAtOnce(const SettledAtOnce&) = delete;
+    SettledAtOnce& operator=(const SettledAtOnce&) = delete;
+
+private:
+    qint64 m_previous;
+};
+
 // While it lives, a reader that opened the pipe is let go at once with an empty read, so code that
 // waits on a pipe fails its test instead of hanging it.
 class PipeRelease {
