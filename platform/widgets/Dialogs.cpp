@@ -18,20 +18,32 @@ seams::FontDialogResponder g_font;
 // "All Files (*.*)|*.*" → "All Files (*)" as Qt wants it.
 QString qtFilter(const QString& filter)
 {
-    const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1String("*.*"), QLatin1String("*")).replace(QLatin1Char(';'), QLatin1Char(' '));
-        QString label = parts[i];
+    for (const FileType& type : FileTypes(filter)) {
+        QString label = type.label;
         const qsizetype paren = label.indexOf(QLatin1String(" ("));
         if (paren >= 0)
             label.truncate(paren);
-        out << label + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        out << label + QStringLiteral(" (") + type.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return out.join(QLatin1String(";;"));
 }
 } // namespace
+
+QList<FileType> FileTypes(const QString& filter)
+{
+    QList<FileType> types;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        FileType type{parts[i], {}};
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString pattern = p.trimmed();
+            type.patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+        }
+        types.append(type);
+    }
+    return types;
+}
 
 namespace seams {
 void setMessageResponder(MessageResponder responder) { g_message = std::move(responder); }

@@ -1,7 +1,9 @@
 #pragma once
 // One entry point for each kind of modal interaction, so tests can answer them synchronously:
 // message boxes, ShowModal of a form, and the open/save/font/print dialogs.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -39,6 +41,13 @@ struct FileDialogRequest {
     // A save dialog asks before replacing an existing file only when this is set.
     bool overwritePrompt = false;
 };
+// One type of a request's filter: its description as given, and its patterns as this system
+// matches names ("*.*" is every file).
+struct FileType {
+    QString label;
+    QStringList patterns;
+};
+QList<FileType> FileTypes(const QString& filter);
 // The chosen file's full path, or nothing when the user cancelled.
 std::optional<QString> ExecFileDialog(QWidget* parent, const FileDialogRequest& request);
 // Runs a font dialog component (platform/FontDialog.h): true when the user confirmed.

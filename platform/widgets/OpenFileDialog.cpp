@@ -50,22 +50,6 @@ private:
 };
 
 namespace {
-// "All Files (*.*)|*.*" → one entry a type, its patterns as this system matches them.
-QList<QPair<QString, QStringList>> fileTypes(const QString& filter)
-{
-    QList<QPair<QString, QStringList>> types;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
-        for (QString p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            p = p.trimmed();
-            patterns << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
-        }
-        types.append({parts[i], patterns});
-    }
-    return types;
-}
-
 // A typed name is taken from the folder shown; "~" is the home folder, as in a shell.
 QString typedPath(const QString& folder, const QString& typed)
 {
@@ -101,9 +85,9 @@ TOpenFileForm::TOpenFileForm(QWidget* parent, const QString& title, const QStrin
     m_list->installEventFilter(this);
     m_nameEdit = new QLineEdit(this);
     m_types = new QComboBox(this);
-    const auto types = fileTypes(filter);
-    for (const auto& type : types)
-        m_types->addItem(type.first, type.second);
+    const QList<FileType> types = FileTypes(filter);
+    for (const FileType& type : types)
+        m_types->addItem(type.label, type.patterns);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
 
     auto* grid = new QGridLayout(this);
@@ -152,7 +136,7 @@ TOpenFileForm::TOpenFileForm(QWidget* parent, const QString& title, const QStrin
     buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
     connect(m_nameEdit, &QLineEdit::returnPressed, this, &TOpenFileForm::OpenClicked);
     if (!types.isEmpty())
-        m_filter->SetPatterns(types.front().second);
+        m_filter->SetPatterns(types.front().patterns);
 
     const QString start = initialPath.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir::current().absoluteFilePath(initialPath));
     if (directoryExists(start)) {

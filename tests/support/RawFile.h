@@ -9,17 +9,20 @@
 
 namespace testsupport {
 
+// Writes a file by the bytes of its path.
+inline void WriteRawFile(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0) << path.constData();
+    if (fd < 0)
+        return;
+    EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
 class RawFile {
 public:
-    RawFile(QByteArray path, const QByteArray& bytes) : m_path(std::move(path))
-    {
-        const int fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        EXPECT_GE(fd, 0) << m_path.constData();
-        if (fd < 0)
-            return;
-        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
-        ::close(fd);
-    }
+    RawFile(QByteArray path, const QByteArray& bytes) : m_path(std::move(path)) { WriteRawFile(m_path, bytes); }
     ~RawFile() { ::unlink(m_path.constData()); }
     RawFile(const RawFile&) = delete;
     RawFile& operator=(const RawFile&) = delete;

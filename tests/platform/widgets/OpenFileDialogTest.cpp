@@ -19,8 +19,6 @@
 
 #include <optional>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 using platform::TOpenFileForm;
 
@@ -37,11 +35,7 @@ protected:
     }
     void make(const QByteArray& name, const QByteArray& bytes)
     {
-        const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
-        ::close(fd);
+        testsupport::WriteRawFile(QFile::encodeName(dir.path()) + '/' + name, bytes);
     }
     static QStringList shown(const TOpenFileForm& form)
     {

@@ -10,7 +10,6 @@
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 using platform::TdfsSystemTreeView;
@@ -58,13 +57,9 @@ TEST(SystemTreeView, LinesAndButtonsSwitchAndLabelsAreNotEditable)
 }
 
 namespace {
-// Makes a file by its bytes, which need not be UTF-8.
 void makeFile(const QByteArray& path, const QByteArray& bytes = "x\n")
 {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path.constData();
-    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
-    ::close(fd);
+    testsupport::WriteRawFile(path, bytes);
 }
 
 QStringList rowsUnder(const QTreeView& tree, const QModelIndex& folder)
