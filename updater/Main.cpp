@@ -6,6 +6,7 @@
 #include "Files.h"
 #include "IniFile.h"
 #include "InstanceLock.h"
+#include "ProgramFile.h"
 #include "Shell.h"
 
 #include <QCloseEvent>
@@ -204,15 +205,6 @@ void TUpdateDlg::DownloaderProgress(QObject* /*Sender*/, qint32 TotalSize, qint3
     Status->setText(QStringLiteral("Updating..."));
 }
 
-bool TUpdateDlg::IsProgram(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(4);
-    return head == QByteArray("\x7f" "ELF", 4) || head.startsWith("#!");
-}
-
 bool TUpdateDlg::RenameOver(const QString& from, const QString& to)
 {
     // rename(2) and nothing else: QFile::rename copies when the rename fails, and a copy cut
@@ -258,9 +250,9 @@ void TUpdateDlg::DownloaderDoneFile(QObject* /*Sender*/, const QString& FileName
 {
     if (m_ended)
         return;
-    // A server that answers with a page (a captive portal, say) sends no program: it must not
-    // take the program's place, nor stay behind as one.
-    if (!IsProgram(FileName)) {
+    // A server that answers with a page (a captive portal, say) sends no program, and a download
+    // cut short sends half of one: neither may take the program's place, nor stay behind as one.
+    if (!IsWholeProgramForThisMachine(FileName)) {
         QFile::remove(FileName);
         EndWithError(ConnectionLost);
         return;

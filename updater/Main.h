@@ -46,8 +46,6 @@ public:
     static QString TempProgramFile(const QString& program);
     // Whether current sorts before fetched as unsigned byte strings.
     static bool UpdateAvailable(const QByteArray& current, const QByteArray& fetched);
-    // Whether the file starts as a program this machine can run: an ELF header or "#!".
-    static bool IsProgram(const QString& path);
     // Keeps the old program under its "~.old" name, then moves the download over the program in
     // one rename and drops the kept one; on failure nothing has moved and failure holds the
     // message for the user.

@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <cstring>
 #include <memory>
 
+#include <link.h>
 #include <sys/stat.h>
 
 using platform::MsgIcon;
@@ -319,30 +321,53 @@ TEST_F(UpdateDlgTest, DownloadThatIsNoProgramIsRefusedAndRemoved)
 {
     const QString connectionLost = QStringLiteral(
         "An error occured when trying to download an update.\nReason:\n\n Connection to file was lost.");
+    // This test program is a whole program of this machine; its first 8,000 bytes are not.
+    QFile self(QStringLiteral("/proc/self/exe"));
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    const QByteArray whole = self.readAll();
+    const QByteArray cut = whole.left(8000);
+    // Downloaded in blocks of a kilobyte, the test program itself takes too long under the
+    // sanitizers: its header with one segment that is the whole file is a program too.
+    ElfW(Ehdr) header{};
+    std::memcpy(&header, whole.constData(), sizeof header);
+    header.e_phoff = sizeof header;
+    header.e_phnum = 1;
+    header.e_shoff = header.e_shnum = header.e_shstrndx = 0;
+    ElfW(Phdr) segment{};
+    segment.p_type = PT_LOAD;
+    segment.p_filesz = segment.p_memsz = sizeof header + sizeof segment;
+    const QByteArray small = QByteArray(reinterpret_cast<const char*>(&header), sizeof header)
+                             + QByteArray(reinterpret_cast<const char*>(&segment), sizeof segment);
     const struct {
-        QByteArray body;
+        const char* name;
+        QByteArray reply;
+        QByteArray file; // what reaches the temporary program file
         bool program;
     } cases[] = {
-        {"<!DOCTYPE html><html><body>Please log in</body></html>", false},
-        {"MZ\x90\0windows program", false},
-        {"\x7f" "EL", false},
-        {"", false},
-        {QByteArray("\x7f" "ELF\x02\x01\x01\0", 8) + QByteArray(200, '\0'), true},
-        {"#!/bin/sh\n", true},
+        {"a page", RecordingServer::response(200, "<!DOCTYPE html><html><body>Please log in</body></html>"), {}, false},
+        {"a Windows program", RecordingServer::response(200, "MZ\x90\0windows program"), {}, false},
+        {"a cut ELF magic", RecordingServer::response(200, "\x7f" "EL"), {}, false},
+        {"nothing", RecordingServer::response(200, ""), {}, false},
+        {"an ELF header alone",
+         RecordingServer::response(200, QByteArray("\x7f" "ELF\x02\x01\x01\0", 8) + QByteArray(200, '\0')), {}, false},
+        {"a program cut short", RecordingServer::response(200, cut), {}, false},
+        {"a length shorter than sent", "HTTP/1.0 200 OK\r\nContent-Length: 8000\r\n\r\n" + whole, {}, false},
+        {"a script", RecordingServer::response(200, "#!/bin/sh\n"), "#!/bin/sh\n", true},
+        {"a whole program", RecordingServer::response(200, small), small, true},
     };
     for (const auto& c : cases) {
-        server.on("/new.exe", {RecordingServer::response(200, c.body)});
+        server.on("/new.exe", {c.reply});
         MessageScript messages;
         messages.answer(mbYes).answer(c.program ? mbNo : mbOK);
         runWithVersion("1", "2");
-        ASSERT_EQ(messages.count(), 2) << c.body.toStdString();
+        ASSERT_EQ(messages.count(), 2) << c.name;
         if (c.program) {
-            EXPECT_EQ(messages.last().caption, QStringLiteral("Replace?"));
-            EXPECT_EQ(dir.read(QStringLiteral("prog~.tmp")), c.body);
+            EXPECT_EQ(messages.last().caption, QStringLiteral("Replace?")) << c.name;
+            EXPECT_TRUE(dir.read(QStringLiteral("prog~.tmp")) == c.file) << c.name;
         } else {
-            EXPECT_EQ(messages.last().text, connectionLost) << c.body.toStdString();
+            EXPECT_EQ(messages.last().text, connectionLost) << c.name;
             EXPECT_EQ(messages.last().icon, MsgIcon::Error);
-            EXPECT_FALSE(QFile::exists(temp)) << c.body.toStdString();
+            EXPECT_FALSE(QFile::exists(temp)) << c.name;
         }
         EXPECT_EQ(programBytes(), QByteArray("old program"));
         EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("prog~.old"))));

@@ -101,6 +101,22 @@ TEST_F(UpdateProgram, UpdatesTheProgramFromARealServer)
     EXPECT_TRUE(waitForFile(dir.file(QStringLiteral("install/ran.txt")), 10000));
 }
 
+TEST_F(UpdateProgram, ProgramCutShortIsRefusedAndTheOldProgramStays)
+{
+    // An ELF of this machine, as the server would send a program whose upload was cut off.
+    QFile whole(QStringLiteral(UPDATE_EXE));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    dir.write(QStringLiteral("site/snippary"), whole.read(8000));
+    PythonServer server(dir.file(QStringLiteral("site")));
+    ASSERT_NE(server.port(), 0) << "python3 http.server did not start";
+    runUpdater(QStringLiteral("Yes,OK"), server.port());
+
+    EXPECT_EQ(dir.read(QStringLiteral("boxes.log")), QByteArray("Run Program? -> Yes\nError -> OK\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("install/snippary")), QByteArray("#!/bin/sh\necho old\n"));
+    EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.tmp")));
+    EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.old")));
+}
+
 TEST_F(UpdateProgram, SecondUpdaterSaysSoAndEndsButALockLeftByACrashIsTakenOver)
 {
     PythonServer server(dir.file(QStringLiteral("site")));
