@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,7 +113,8 @@ TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
     CheckVersion->URL = versionFile;
     Downloader->Agent = UpdaterTitle;
     Downloader->URL = downloadFile;
-    Downloader->FileName = TempProgramFile(m_args.at(1));
+    m_programFile = ProgramFileOnDisk(m_args.at(1));
+    Downloader->FileName = TempProgramFile(m_programFile);
 
     if (versionFile == Null || downloadFile == Null) {
         EndWithError(NoUpdateInformation);
@@ -205,6 +207,18 @@ void TUpdateDlg::DownloaderProgress(QObject* /*Sender*/, qint32 TotalSize, qint3
     Status->setText(QStringLiteral("Updating..."));
 }
 
+QString TUpdateDlg::ProgramFileOnDisk(const QString& program)
+{
+    if (char* resolved = ::realpath(QFile::encodeName(program).constData(), nullptr)) {
+        const QString file = QFile::decodeName(resolved);
+        std::free(resolved);
+        return file;
+    }
+    // A path that leads to no file (missing, a dangling link, a loop) stays as given: the
+    // replace then finds no program there and says so.
+    return program;
+}
+
 bool TUpdateDlg::RenameOver(const QString& from, const QString& to)
 {
     // rename(2) and nothing else: QFile::rename copies when the rename fails, and a copy cut
@@ -265,14 +279,14 @@ void TUpdateDlg::DownloaderDoneFile(QObject* /*Sender*/, const QString& FileName
         return;
     }
     Message(ExitOpenPrograms, QStringLiteral("Close Program"), false, platform::mbOK);
-    const QString program = m_args.at(1);
     QString failure;
-    if (!ReplaceProgramFile(program, FileName, failure)) {
+    if (!ReplaceProgramFile(m_programFile, FileName, failure)) {
         EndWithError(failure);
         return;
     }
+    // Started by the name it was given, as the user knows it.
     if (Message(RunUpdatedProgramAsk, RunCaption, false, platform::mbYes | platform::mbNo) == platform::mbYes)
-        platform::ShellExecute(this, program);
+        platform::ShellExecute(this, m_args.at(1));
     EndUpdater();
 }
 

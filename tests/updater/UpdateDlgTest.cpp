@@ -17,6 +17,7 @@
 
 #include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::MsgIcon;
 using platform::mbNo;
@@ -295,6 +296,47 @@ TEST_F(UpdateDlgTest, ProgramNameHoldsAWholeProgramAtEveryStepOfTheReplace)
     EXPECT_EQ(programBytes(), NewProgram);
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("prog~.old"))));
     EXPECT_FALSE(QFile::exists(temp));
+}
+
+TEST_F(UpdateDlgTest, ProgramReachedThroughLinksIsReplacedWhereItLiesAndTheLinksStay)
+{
+    // launcher -> current -> versions/prog.bin, the second link relative to its folder.
+    dir.mkdir(QStringLiteral("versions"));
+    dir.write(QStringLiteral("versions/prog.bin"), "old program");
+    const QString real = dir.file(QStringLiteral("versions/prog.bin"));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0750), 0);
+    const QString current = dir.file(QStringLiteral("current")), launcher = dir.file(QStringLiteral("launcher"));
+    ASSERT_EQ(::symlink("versions/prog.bin", QFile::encodeName(current).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(current).constData(), QFile::encodeName(launcher).constData()), 0);
+
+    std::vector<std::pair<QString, QString>> renames;
+    MessageScript messages;
+    messages.answer(mbYes).answer(mbYes).answer(mbOK).answer(mbYes);
+    testsupport::ShellScript shell;
+    server.on("/ver.txt", {RecordingServer::response(200, "2")});
+    dlg = std::make_unique<TUpdateDlg>(nullptr, QStringList{QStringLiteral("1"), launcher});
+    dlg->RenameFile = [&](const QString& from, const QString& to) {
+        renames.emplace_back(from, to);
+        return TUpdateDlg::RenameOver(from, to);
+    };
+    ASSERT_TRUE(waitFor([&] { return dlg->Ended(); }));
+    ASSERT_EQ(messages.count(), 4);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Run Program?"));
+    ASSERT_EQ(renames.size(), 1u);
+    EXPECT_EQ(renames[0].first, dir.file(QStringLiteral("versions/prog~.tmp")));
+    EXPECT_EQ(renames[0].second, real);
+
+    EXPECT_EQ(QFile::symLinkTarget(launcher), current);
+    EXPECT_EQ(QFile::symLinkTarget(current), real);
+    EXPECT_EQ(dir.read(QStringLiteral("versions/prog.bin")), NewProgram);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0750u);
+    for (const char* left : {"launcher~.tmp", "current~.tmp", "versions/prog~.tmp", "versions/prog~.old"})
+        EXPECT_FALSE(dir.exists(QString::fromLatin1(left))) << left;
+    // Started by the name the user gave.
+    ASSERT_EQ(shell.calls().size(), 1u);
+    EXPECT_EQ(shell.calls()[0].file, launcher);
 }
 
 TEST(UpdateDlgReplace, MovingInNeverFallsBackToACopy)
