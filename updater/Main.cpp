@@ -341,8 +341,8 @@ void TUpdateDlg::contextMenuEvent(QContextMenuEvent* event)
 void TUpdateDlg::WMSysCommand(quintptr WParam)
 {
     if (WParam == SC_ABOUT) {
-        AboutDlg = new TAboutDlg(this);
-        platform::ShowModal(AboutDlg);
+        updater::AboutDlg = new updater::TAboutDlg(this);
+        platform::ShowModal(updater::AboutDlg);
         return;
     }
     if (WParam == SC_MOVE) {

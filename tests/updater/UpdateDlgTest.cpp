@@ -489,9 +489,9 @@ TEST(UpdateDlgWindow, SystemMenuAboutBoxesAndLayout)
     EXPECT_EQ(items, (QStringList{QStringLiteral("&Move"), QStringLiteral("-"), QStringLiteral("About...")}));
 
     testsupport::ModalScript modal;
-    TAboutDlg* first = nullptr;
+    updater::TAboutDlg* first = nullptr;
     modal.then([&](QDialog* form) {
-        first = qobject_cast<TAboutDlg*>(form);
+        first = qobject_cast<updater::TAboutDlg*>(form);
         EXPECT_NE(first, nullptr);
         EXPECT_EQ(first->windowTitle(), QStringLiteral("About..."));
         EXPECT_EQ(first->Label1->text(), QStringLiteral("Renewly"));
@@ -507,11 +507,11 @@ TEST(UpdateDlgWindow, SystemMenuAboutBoxesAndLayout)
     });
     dlg.WMSysCommand(TUpdateDlg::SC_ABOUT);
     dlg.SystemMenu()->actions().last()->trigger();
-    EXPECT_EQ(dlg.findChildren<TAboutDlg*>().size(), 2);
-    EXPECT_EQ(AboutDlg, dlg.findChildren<TAboutDlg*>().last());
+    EXPECT_EQ(dlg.findChildren<updater::TAboutDlg*>().size(), 2);
+    EXPECT_EQ(updater::AboutDlg, dlg.findChildren<updater::TAboutDlg*>().last());
 
     testsupport::ShellScript shell;
-    AboutDlg->Label3Click();
+    updater::AboutDlg->Label3Click();
     ASSERT_EQ(shell.calls().size(), 1u);
     EXPECT_EQ(shell.calls()[0].file, QStringLiteral("http://www.fenmore.example/"));
 }
