@@ -250,8 +250,9 @@ void THttpCli::onReadyRead()
     }
     r->head += data;
     http::ResponseHead head;
-    qsizetype headLength = 0;
-    switch (http::parseResponseHead(r->head, head, headLength)) {
+    qsizetype headStart = 0, headLength = 0;
+    // An interim head (100 Continue and the like) is no reply: the one after it is.
+    switch (http::parseFinalResponseHead(r->head, head, headStart, headLength)) {
     case http::ParseResult::NeedMore:
         return;
     case http::ParseResult::Bad:
@@ -272,7 +273,7 @@ void THttpCli::onReadyRead()
     m_statusCode = head.status;
     m_reasonPhrase = QString::fromLatin1(head.reason);
     m_contentType = QString::fromLatin1(head.header("Content-Type").value_or(QByteArray())).toLower();
-    for (QByteArray line : r->head.left(headLength).split('\n')) {
+    for (QByteArray line : r->head.mid(headStart, headLength - headStart).split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         m_rcvdHeader.append(QString::fromLatin1(line));

@@ -285,6 +285,19 @@ TEST_F(Send, ASecondPostWhileOneRunsFailsAtOnceWithoutEndingTheRequest)
     EXPECT_FALSE(finishedAfterNested);
 }
 
+TEST_F(Send, AnInterimHeadIsSkippedAndTheReplyIsTheHeadAfterIt)
+{
+    server.answer("HTTP/1.1 100 Continue\r\n\r\n" + RecordingServer::reply("HTTP/1.1 200 OK", "Thank you.\r\n"));
+    SendNow();
+    EXPECT_EQ(EchoAfterRequestLines(),
+              (QStringList{"text/plain => server.pl", "Document = server.pl", "RequestDone Error = 0",
+                           "StatusCode = 200", "hdr>HTTP/1.1 200 OK", "hdr>Content-Type: text/plain",
+                           "hdr>Content-Length: 12"}));
+    EXPECT_EQ(form->Doc->toPlainText(), "Thank you.");
+    EXPECT_EQ(dir.read("server.pl"), "Thank you.\r\n");
+    EXPECT_EQ(form->Status->text(), "Finished.");
+}
+
 TEST_F(Send, AOneLineReplyOfMegabytesIsShownWholeInDisplayBlocks)
 {
     // Laid out as one paragraph, a line of megabytes froze the wizard for minutes.

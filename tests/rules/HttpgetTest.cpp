@@ -221,6 +221,15 @@ TEST_F(HTTPGetTest, GetStringDeliversAnErrorPage)
     EXPECT_EQ(rec.result, QByteArray("<h1>gone</h1>"));
 }
 
+TEST_F(HTTPGetTest, InterimHeadsAreSkipped)
+{
+    server.on("/v", {"HTTP/1.1 100 Continue\r\n\r\n" + RecordingServer::response(200, "7")});
+    startString("/v");
+    finish();
+    EXPECT_EQ(rec.doneString, 1);
+    EXPECT_EQ(rec.result, QByteArray("7"));
+}
+
 TEST_F(HTTPGetTest, FileFailuresLeaveNoNewFileBehind)
 {
     // Each reply must end in exactly one OnError without creating or emptying the target.

@@ -376,6 +376,26 @@ TEST_F(HttpCliTest, ReceiveStreamThatRefusesTheBodyFailsThePost)
     EXPECT_EQ(events.mid(7), QList<QByteArray>{"done 10"});
 }
 
+TEST_F(HttpCliTest, InterimHeadsAreSkippedAndTheReplyIsTheHeadAfterThem)
+{
+    server.answer("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\nX-Step: 1\r\n\r\n"
+                  + RecordingServer::reply("HTTP/1.1 200 OK", "Thanks", "Content-Type: Text/Plain\r\n"));
+    EXPECT_FALSE(post());
+    EXPECT_EQ(cli.StatusCode(), 200);
+    EXPECT_EQ(cli.ReasonPhrase(), "OK");
+    EXPECT_EQ(cli.RcvdHeader(), (QStringList{"HTTP/1.1 200 OK", "Content-Type: Text/Plain", "Content-Length: 6"}));
+    EXPECT_EQ(cli.ContentType(), "text/plain");
+    EXPECT_EQ(events.mid(7), whole);
+    EXPECT_EQ(rcvd.data(), "Thanks");
+
+    events.clear();
+    server.answer("HTTP/1.1 100 Continue\r\n\r\n"); // and then the server closes
+    const std::optional<Failure> failure = post();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, "Connection closed before the reply was complete");
+    EXPECT_EQ(events.mid(7), QList<QByteArray>{"done 5"});
+}
+
 TEST(HttpCliLifetime, HandlerMayDestroyTheClient)
 {
     RecordingServer server;
