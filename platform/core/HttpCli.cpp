@@ -268,6 +268,10 @@ void THttpCli::onReadyRead()
             fail(httperrBadReply, QStringLiteral("Bad reply from server"));
             return;
         }
+        if (MaxDocSize > 0 && r->contentLength > MaxDocSize) {
+            failTooLarge();
+            return;
+        }
     }
     r->headDone = true;
     m_statusCode = head.status;
@@ -296,6 +300,10 @@ void THttpCli::deliver(const QByteArray& bytes)
     const QByteArray data = r->contentLength < 0 ? bytes : bytes.left(r->contentLength - m_rcvdCount);
     if (data.isEmpty())
         return;
+    if (MaxDocSize > 0 && data.size() > MaxDocSize - m_rcvdCount) {
+        failTooLarge();
+        return;
+    }
     if (!r->docBegun) {
         r->docBegun = true;
         if (OnDocBegin) {
@@ -390,6 +398,13 @@ void THttpCli::fail(quint16 error, const QString& reason)
     m_statusCode = 404;
     m_reasonPhrase = reason;
     done(error);
+}
+
+void THttpCli::failTooLarge()
+{
+    const QString size = MaxDocSize % (1 << 20) == 0 ? QString::number(MaxDocSize >> 20) + QStringLiteral(" MB")
+                                                     : QString::number(MaxDocSize) + QStringLiteral(" bytes");
+    fail(httperrTooLarge, QStringLiteral("Document larger than ") + size);
 }
 
 void THttpCli::done(quint16 error)

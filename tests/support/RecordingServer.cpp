@@ -109,7 +109,8 @@ void RecordingServer::topUp(QTcpSocket* socket, const QByteArray& block)
     // A short queue, refilled as it drains: the client's pace, not ours, sets how much goes out.
     while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024) {
         if (m_streamed >= endlessCap) {
-            socket->disconnectFromHost();
+            if (!stallAtCap)
+                socket->disconnectFromHost();
             return;
         }
         socket->write(block);

@@ -45,6 +45,8 @@ public:
     // Bytes of endless replies written so far, over every connection.
     qint64 streamed() const { return m_streamed; }
     qint64 endlessCap = qint64(256) << 20;
+    // At the cap the server closes (the body has ended), or with this set falls silent.
+    bool stallAtCap = false;
     // Runs when a whole request has arrived, before the answer goes out.
     std::function<void()> onRequest;
 
