@@ -144,6 +144,21 @@ TEST_F(UpdateDlgTest, UpperCaseNullIsAUrlThatFails)
     EXPECT_EQ(messages.last().caption, QStringLiteral("Error"));
 }
 
+TEST_F(UpdateDlgTest, AVersionFileWithoutEndIsOneThatCannotBeRead)
+{
+    server.endlessCap = qint64(16) << 20;
+    server.on("/ver.txt", {"HTTP/1.0 200 OK\r\n\r\n", false, "2"});
+    MessageScript messages;
+    messages.answer(mbOK);
+    run({QStringLiteral("1"), program});
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("An error occured when trying to check for an update.\nReason:\n\n "
+                                                   "Version file is nonexistant."));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    EXPECT_EQ(server.requests().size(), 1); // no download
+    EXPECT_LT(server.streamed(), server.endlessCap);
+}
+
 TEST_F(UpdateDlgTest, EmptyAppTitleKeepsTheLeadingBlank)
 {
     writeIni("", "http://127.0.0.1/ver.txt", "http://127.0.0.1/new.exe");
