@@ -387,6 +387,8 @@ TEST_F(UpdateDlgTest, SecondUpdaterOfTheSameProgramSaysSoAndEnds)
         EXPECT_EQ(messages.last().icon, MsgIcon::Error);
         EXPECT_EQ(server.requests().size(), before + 1) << where;
         EXPECT_FALSE(first->Ended()) << where;
+        first.reset(); // aborts its request; the worker frees itself
+        EXPECT_TRUE(waitFor([] { return THTTPGetThread::Running() == 0; })) << where;
     };
     check("a folder that takes new files");
     EXPECT_FALSE(QFile::exists(temp));
