@@ -88,10 +88,18 @@ TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
         return;
     }
     // Two updaters of one program would share its temporary file and replace it twice.
-    m_lock = std::make_unique<platform::InstanceLock>(platform::changeFileExt(m_args.at(1), QStringLiteral("~.lock")));
+    const QString program = m_args.at(1);
+    m_lock =
+        std::make_unique<platform::InstanceLock>(program, platform::changeFileExt(program, QStringLiteral("~.lock")));
     if (m_lock->HeldElsewhere()) {
-        EndWithError(QStringLiteral("Another update of this program is already running:\n\n ") + m_args.at(1)
+        EndWithError(QStringLiteral("Another update of this program is already running:\n\n ") + program
                      + QStringLiteral("\n\nThis updater cannot continue."));
+        return;
+    }
+    if (!m_lock->Held()) {
+        EndWithError(QStringLiteral("The program to update cannot be locked against another update:\n\n ") + program
+                     + QStringLiteral("\n\n") + m_lock->ErrorString()
+                     + QStringLiteral(".\n\nThis updater cannot continue."));
         return;
     }
 

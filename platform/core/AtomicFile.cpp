@@ -248,8 +248,9 @@ void AtomicFile::StartReplacing()
     if (m_out < 0) {
         error = errno;
         // A folder that takes no new file may still let its files be written, as the original
-        // always wrote them.
-        if (m_oldExists) {
+        // always wrote them. Only that refusal: a disk that fails now must not turn a replace
+        // that a crash leaves whole into a write that it can leave cut.
+        if (m_oldExists && (error == EACCES || error == EPERM)) {
             m_out = ::open(m_name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
             if (m_out >= 0) {
                 m_mode = Mode::InPlace;

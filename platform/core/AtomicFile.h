@@ -2,8 +2,8 @@
 // One replacement of a file: the new bytes go to a temporary file beside it, which is flushed to
 // the disk and checked before it is renamed over the old one, so a failure at any step leaves the
 // old file whole and throws EFileError naming the path and the system's reason. Bytes the file
-// already holds leave it untouched. A folder that takes no new file gets the bytes written into
-// the file itself; a failure after that has begun says the file may now be incomplete.
+// already holds leave it untouched. A folder that refuses new files (EACCES, EPERM) gets the bytes
+// written into the file itself; a failure after that has begun says the file may now be incomplete.
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>

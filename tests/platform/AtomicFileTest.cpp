@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using namespace platform;
+using testsupport::RefusingFolder;
 using testsupport::TempWorkDir;
 
 namespace {
@@ -74,34 +75,6 @@ QStringList FolderEntries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Makes a folder refuse new files while its files stay writable: immutable for root (which
-// permission bits do not stop), write permission taken away for anyone else.
-class RefusingFolder {
-public:
-    explicit RefusingFolder(const QString& folder) : m_folder(QFile::encodeName(folder))
-    {
-        if (geteuid() == 0) {
-            m_immutable = true;
-            m_ok = std::system(("chattr +i '" + m_folder + "' 2>/dev/null").constData()) == 0;
-        } else {
-            m_ok = chmod(m_folder.constData(), 0555) == 0;
-        }
-    }
-    ~RefusingFolder()
-    {
-        if (m_immutable)
-            EXPECT_EQ(std::system(("chattr -i '" + m_folder + "'").constData()), 0);
-        else
-            chmod(m_folder.constData(), 0755);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    QByteArray m_folder;
-    bool m_immutable = false;
-    bool m_ok = false;
-};
-
 } // namespace
 
 // The disk may report a failed write only when the file is flushed or closed, and naming or
@@ -154,6 +127,36 @@ TEST(AtomicFile, FailedFlushCloseNameOrRenameKeepsTheOldFileAndGivesTheReason)
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(dir.file("fresh.cdb")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+// Only a folder's refusal of a new file lets the file be written in place, where a crash could
+// leave it cut: a full or failing disk, a quota, no file handle left or a read-only file system
+// is reported with its reason, and nothing is written.
+TEST(AtomicFile, OnlyARefusedTemporaryFileTurnsTheWriteIntoOneInPlace)
+{
+    const struct {
+        int error;
+        bool inPlace;
+    } cases[] = {
+        {EACCES, true}, {EPERM, true}, {ENOSPC, false}, {EIO, false}, {EDQUOT, false}, {EMFILE, false}, {EROFS, false},
+    };
+    TempWorkDir dir;
+    const QByteArray old = Lines(3, "old");
+    for (const auto& c : cases) {
+        dir.write("x.cdb", old);
+        const FaultHook hook(AtomicFile::Step::CreateTemporary, c.error);
+        try {
+            saveStrings("x.cdb", AsList(Lines(5)));
+            EXPECT_TRUE(c.inPlace) << strerror(c.error) << ": written in place";
+            EXPECT_EQ(dir.read("x.cdb"), c.inPlace ? Lines(5) : old) << strerror(c.error);
+        } catch (const EFileError& e) {
+            EXPECT_FALSE(c.inPlace) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("x.cdb")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLocal8Bit(strerror(c.error)))) << e.message().toStdString();
+            EXPECT_EQ(dir.read("x.cdb"), old) << strerror(c.error);
+        }
+        EXPECT_EQ(FolderEntries(dir.path()), QStringList{"x.cdb"}) << strerror(c.error);
+    }
 }
 
 // A replaced file keeps its mode, and a link keeps pointing at the file it named.

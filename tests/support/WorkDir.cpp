@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,24 @@ PipeRelease::~PipeRelease()
 {
     m_stop = true;
     m_thread.join();
+}
+
+RefusingFolder::RefusingFolder(const QString& folder) : m_folder(QFile::encodeName(folder))
+{
+    if (geteuid() == 0) {
+        m_immutable = true;
+        m_ok = std::system(("chattr +i '" + m_folder + "' 2>/dev/null").constData()) == 0;
+    } else {
+        m_ok = chmod(m_folder.constData(), 0555) == 0;
+    }
+}
+
+RefusingFolder::~RefusingFolder()
+{
+    if (m_immutable && m_ok)
+        EXPECT_EQ(std::system(("chattr -i '" + m_folder + "'").constData()), 0);
+    else if (!m_immutable)
+        chmod(m_folder.constData(), 0755);
 }
 
 SettledAtOnce::SettledAtOnce() : m_previous(platform::AtomicFile::SetSettlingTime(0)) {}

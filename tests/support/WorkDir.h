@@ -72,6 +72,23 @@ private:
     qint64 m_previous;
 };
 
+// While it lives, a folder refuses new files while its files stay writable: immutable for root
+// (which permission bits do not stop), write permission taken away for anyone else.
+class RefusingFolder {
+public:
+    explicit RefusingFolder(const QString& folder);
+    ~RefusingFolder();
+    RefusingFolder(const RefusingFolder&) = delete;
+    RefusingFolder& operator=(const RefusingFolder&) = delete;
+    // False where the folder cannot be made to refuse (no chattr, a file system without the flag).
+    bool ok() const { return m_ok; }
+
+private:
+    QByteArray m_folder;
+    bool m_immutable = false;
+    bool m_ok = false;
+};
+
 // While it lives, a reader that opened the pipe is let go at once with an empty read, so code that
 // waits on a pipe fails its test instead of hanging it.
 class PipeRelease {

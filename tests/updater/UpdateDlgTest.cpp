@@ -7,7 +7,6 @@
 
 #include "Application.h"
 #include "Files.h"
-#include "InstanceLock.h"
 
 #include <QFile>
 #include <QMenu>
@@ -448,33 +447,74 @@ TEST_F(UpdateDlgTest, DownloadThatDoesNotReachTheDiskIsALostConnection)
     EXPECT_EQ(programBytes(), QByteArray("old program"));
 }
 
+// A second updater of one program, while the first still waits for the version, says so and
+// ends without a request: beside a program in a folder that takes new files, and in one that
+// takes none (where no lock file can be made).
 TEST_F(UpdateDlgTest, SecondUpdaterOfTheSameProgramSaysSoAndEnds)
 {
-    server.on("/ver.txt", {RecordingServer::response(200, "2")});
-    const platform::InstanceLock first(dir.file(QStringLiteral("prog~.lock")));
-    ASSERT_TRUE(first.Held());
-    MessageScript messages;
-    messages.answer(mbOK);
-    run({QStringLiteral("1"), program});
-    ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, QStringLiteral("Another update of this program is already running:\n\n ") + program
-                                        + QStringLiteral("\n\nThis updater cannot continue."));
-    EXPECT_EQ(messages.last().caption, QStringLiteral("Error"));
-    EXPECT_EQ(messages.last().icon, MsgIcon::Error);
-    EXPECT_TRUE(server.requests().isEmpty());
+    server.on("/ver.txt", {QByteArray(), true}); // the first updater never gets its answer
+    const auto check = [&](const char* where) {
+        const int before = int(server.requests().size());
+        auto first = std::make_unique<TUpdateDlg>(nullptr, QStringList{QStringLiteral("1"), program});
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() == before + 1; })) << where;
+        MessageScript messages;
+        messages.answer(mbOK);
+        run({QStringLiteral("1"), program});
+        ASSERT_EQ(messages.count(), 1) << where;
+        EXPECT_EQ(messages.last().text, QStringLiteral("Another update of this program is already running:\n\n ")
+                                            + program + QStringLiteral("\n\nThis updater cannot continue."))
+            << where;
+        EXPECT_EQ(messages.last().caption, QStringLiteral("Error"));
+        EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+        EXPECT_EQ(server.requests().size(), before + 1) << where;
+        EXPECT_FALSE(first->Ended()) << where;
+        first.reset(); // aborts its request; the worker frees itself
+        EXPECT_TRUE(waitFor([] { return THTTPGetThread::Running() == 0; })) << where;
+    };
+    check("a folder that takes new files");
     EXPECT_FALSE(QFile::exists(temp));
+    const testsupport::RefusingFolder refusing(dir.path());
+    if (!refusing.ok())
+        GTEST_SKIP() << "cannot make a folder refuse new files here";
+    check("a folder that takes no new files");
 }
 
+// An updater that has ended keeps its program locked until it is gone; the next one then runs, and
+// no lock file stays beside the program.
 TEST_F(UpdateDlgTest, UpdaterHoldsItsLockUntilItEnds)
 {
     MessageScript messages;
-    messages.answer(mbOK);
+    messages.answer(mbOK).answer(mbOK).answer(mbOK);
     runWithVersion("1", "1");
     EXPECT_EQ(messages.last().caption, QStringLiteral("Latest Version"));
-    EXPECT_FALSE(platform::InstanceLock(dir.file(QStringLiteral("prog~.lock"))).Held());
-    dlg.reset();
-    EXPECT_TRUE(platform::InstanceLock(dir.file(QStringLiteral("prog~.lock"))).Held());
+    {
+        TUpdateDlg second(nullptr, {QStringLiteral("1"), program});
+        ASSERT_TRUE(second.Ended());
+        EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Another update of this program")));
+    }
+    runWithVersion("1", "1");
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Latest Version"));
+    EXPECT_EQ(messages.count(), 3);
     EXPECT_FALSE(dir.exists(QStringLiteral("prog~.lock")));
+}
+
+// Where neither the program nor a lock file beside it can be locked, the updater says so and ends
+// before it asks for anything, instead of running unguarded.
+TEST_F(UpdateDlgTest, UpdaterThatCannotLockItsProgramSaysSoAndEnds)
+{
+    server.on("/ver.txt", {RecordingServer::response(200, "2")});
+    const QString nowhere = dir.file(QStringLiteral("gone/prog.exe"));
+    MessageScript messages;
+    messages.answer(mbOK);
+    run({QStringLiteral("1"), nowhere});
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("The program to update cannot be locked against another update:\n\n ") + nowhere
+                  + QStringLiteral("\n\n") + QString::fromLocal8Bit(strerror(ENOENT))
+                  + QStringLiteral(".\n\nThis updater cannot continue."));
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Error"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST(UpdateDlgNames, TemporaryProgramFile)

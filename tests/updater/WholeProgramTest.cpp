@@ -5,9 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
-#include <QSysInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -65,9 +64,9 @@ protected:
                   "DownloadFile=http://updates.example/snippary\r\n");
     }
     // Runs update.exe to its end with the boxes answered from answers; the boxes' log is in boxes.log.
-    void runUpdater(const QString& answers, quint16 port)
+    // The updater's environment: the proxy at port, its boxes answered from answers.
+    QProcessEnvironment environment(const QString& answers, quint16 port) const
     {
-        QProcess update;
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(port));
@@ -75,7 +74,12 @@ protected:
         env.remove(QStringLiteral("NO_PROXY"));
         env.insert(QStringLiteral("UPDATER_TEST_ANSWERS"), answers);
         env.insert(QStringLiteral("UPDATER_TEST_LOG"), dir.file(QStringLiteral("boxes.log")));
-        update.setProcessEnvironment(env);
+        return env;
+    }
+    void runUpdater(const QString& answers, quint16 port)
+    {
+        QProcess update;
+        update.setProcessEnvironment(environment(answers, port));
         update.start(updater, {QStringLiteral("1"), program});
         ASSERT_TRUE(update.waitForFinished(30000)) << "update.exe did not end";
         EXPECT_EQ(update.exitStatus(), QProcess::NormalExit);
@@ -144,25 +148,22 @@ TEST_F(UpdateProgram, SecondUpdaterSaysSoAndEndsButALockLeftByACrashIsTakenOver)
 {
     PythonServer server(dir.file(QStringLiteral("site")));
     ASSERT_NE(server.port(), 0) << "python3 http.server did not start";
-    const QString lockPath = dir.file(QStringLiteral("install/snippary~.lock"));
-    {
-        // Another process (this one) updates the same program.
-        QLockFile running(lockPath);
-        ASSERT_TRUE(running.tryLock(0));
-        runUpdater(QStringLiteral("OK"), server.port());
-        EXPECT_EQ(dir.read(QStringLiteral("boxes.log")), QByteArray("Error -> OK\n"));
-        EXPECT_EQ(dir.read(QStringLiteral("install/snippary")), QByteArray("#!/bin/sh\necho old\n"));
-        EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.tmp")));
-        EXPECT_TRUE(dir.exists(QStringLiteral("install/snippary~.lock")));
-    }
+    // A peer that takes the connection and never answers: the first updater waits on it.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QProcess first;
+    first.setProcessEnvironment(environment(QString(), silent.serverPort()));
+    first.start(updater, {QStringLiteral("1"), program});
+    ASSERT_TRUE(silent.waitForNewConnection(30000)) << "the first updater asked for nothing";
 
-    // The lock of an updater that was killed: its process is gone.
-    QProcess gone;
-    gone.start(QStringLiteral("true"), {});
-    const qint64 pid = gone.processId();
-    ASSERT_TRUE(gone.waitForFinished(5000));
-    dir.write(QStringLiteral("install/snippary~.lock"),
-              QByteArray::number(pid) + "\nupdate.exe\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    runUpdater(QStringLiteral("OK"), server.port());
+    EXPECT_EQ(dir.read(QStringLiteral("boxes.log")), QByteArray("Error -> OK\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("install/snippary")), QByteArray("#!/bin/sh\necho old\n"));
+    EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.tmp")));
+
+    // Killed as by a crash, the first leaves nothing that keeps the next one out.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(5000));
     QFile::remove(dir.file(QStringLiteral("boxes.log")));
     runUpdater(QStringLiteral("Yes,Yes,OK,No"), server.port());
     EXPECT_EQ(dir.read(QStringLiteral("boxes.log")),
