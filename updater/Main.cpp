@@ -87,10 +87,12 @@ TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
         EndWithError(NotEnoughParameters);
         return;
     }
-    // Two updaters of one program would share its temporary file and replace it twice.
+    // Two updaters of one program would share its temporary file and replace it twice; the file a
+    // link leads to is the program, whichever name each updater was given.
     const QString program = m_args.at(1);
-    m_lock =
-        std::make_unique<platform::InstanceLock>(program, platform::changeFileExt(program, QStringLiteral("~.lock")));
+    m_programFile = ProgramFileOnDisk(program);
+    m_lock = std::make_unique<platform::InstanceLock>(
+        m_programFile, platform::changeFileExt(m_programFile, QStringLiteral("~.lock")));
     if (m_lock->HeldElsewhere()) {
         EndWithError(QStringLiteral("Another update of this program is already running:\n\n ") + program
                      + QStringLiteral("\n\nThis updater cannot continue."));
@@ -121,7 +123,6 @@ TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
     CheckVersion->URL = versionFile;
     Downloader->Agent = UpdaterTitle;
     Downloader->URL = downloadFile;
-    m_programFile = ProgramFileOnDisk(m_args.at(1));
     Downloader->FileName = TempProgramFile(m_programFile);
 
     if (versionFile == Null || downloadFile == Null) {
