@@ -83,7 +83,8 @@ void TSettingsDlg::Button1Click()
 {
     platform::SetScreenCursor(Qt::WaitCursor);
     try {
-        platform::TIniFile ini(mainsettings::SettingsFileName());
+        // One replace for the seven keys: a failed write leaves every old value as it was.
+        platform::TIniFile ini(mainsettings::SettingsFileName(), platform::TIniFile::Deferred);
         ini.WriteString(kSection, QStringLiteral("FontName"), Panel1->font().family());
         ini.WriteInteger(kSection, QStringLiteral("FontSize"), Panel1->font().pointSize());
         ini.WriteBool(kSection, QStringLiteral("HotTrack"), HotTrack->isChecked());
@@ -91,6 +92,7 @@ void TSettingsDlg::Button1Click()
         ini.WriteBool(kSection, QStringLiteral("ShowButtons"), ShowButtons->isChecked());
         ini.WriteInteger(kSection, QStringLiteral("CofferTabPos"), CTP->currentIndex());
         ini.WriteInteger(kSection, QStringLiteral("EditorTabPos"), ETP->currentIndex());
+        ini.UpdateFile();
     } catch (...) {
         platform::SetScreenCursor(Qt::ArrowCursor);
         throw;

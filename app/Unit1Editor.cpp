@@ -128,7 +128,7 @@ void TMainFrm::ListView1DblClick()
     AuthorLabel->setText(ShownField(entry->text(kAuthor)));
     const QString language = entry->text(kLanguage);
     CodeLang->setCurrentIndex(CodeLang->findText(language, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-    CodeLang->setEditText(language);
+    CodeLang->setEditText(ShownField(language));
     Dated->setText(ShownDate(entry->text(kDate)));
     PageControl1->setCurrentWidget(TabSheet2);
     OpenItemIndex = entry.Index();
@@ -171,8 +171,9 @@ void TMainFrm::SaveMenuClick()
             entry = i;
     }
     // An empty field would merge with its neighbour when the line is read back; the entry keeps
-    // the language it had.
-    if (entry >= 0 && !language.isEmpty())
+    // the language it had. So it does when the box still shows the start of a long language: the
+    // box holds no more than its start.
+    if (entry >= 0 && !language.isEmpty() && language != ShownField(ItemList->Field(entry, kLanguage)))
         ItemList->setData(ItemList->index(entry, kLanguage), language);
 }
 

@@ -59,6 +59,7 @@ void TMainFrm::DeleteCofferItem(bool confirm)
         return;
     SelectedEntry()->Delete();
     // Qt selects the next entry in the deleted one's place; a second delete must not take that one.
-    ListView1->selectionModel()->clear();
+    // It stays current, so the arrow keys go on from there.
+    ListView1->selectionModel()->clearSelection();
     SaveCofferIndex();
 }

@@ -97,8 +97,9 @@ void TMainFrm::ListView1KeyPress(QChar key)
     if (!entry || key != QLatin1Char('.'))
         return;
     entry->Delete();
-    // As after a drop: the entry Qt selects in the deleted one's place is not the next to go.
-    ListView1->selectionModel()->clear();
+    // The entry Qt selects in the deleted one's place is not the next to go; it stays current, so
+    // the arrow keys go on from there.
+    ListView1->selectionModel()->clearSelection();
     SaveCofferIndex();
 }
 

@@ -56,6 +56,7 @@ TFeedbackFrm::TFeedbackFrm(QWidget* owner) : QDialog(owner)
     HttpCli1->Accept = QStringLiteral("image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
     HttpCli1->ContentTypePost = QStringLiteral("application/x-www-form-urlencoded");
     HttpCli1->ProxyPort = QStringLiteral("80");
+    HttpCli1->MaxDocSize = MaxReplySize;
     HttpCli1->OnCommand = [this](QObject* s, QByteArray& line) { HttpCli1Command(s, line); };
     HttpCli1->OnDocBegin = [this](QObject* s) { HttpCli1DocBegin(s); };
     HttpCli1->OnDocEnd = [this](QObject* s) { HttpCli1DocEnd(s); };

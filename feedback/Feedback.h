@@ -20,6 +20,8 @@ public:
 
     // The feedback server; built in here only.
     static const QString FeedbackHost;
+    // The longest reply body kept, far above any real reply; a longer one fails the send.
+    static constexpr qint64 MaxReplySize = qint64(64) << 20;
 
     // The HTTP request of this form has come to an end; read by NextClick.
     bool RequestFinished = false;

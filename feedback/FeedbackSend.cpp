@@ -5,10 +5,22 @@
 #include "RawText.h"
 #include "TextFile.h"
 
+#include <malloc.h>
 
 namespace {
 const QByteArray kProxyAuthorization = "Proxy-Authorization: Basic ";
 
+// The reply lives on in its file and in Doc: its buffer goes, and with it the pages a reply of
+// megabytes left with the allocator, which would otherwise stay with the program until it ends.
+struct ReleaseReply {
+    TFeedbackFrm* form;
+    ~ReleaseReply()
+    {
+        form->ReplyBody.close();
+        form->ReplyBody.setData(QByteArray());
+        malloc_trim(0);
+    }
+};
 } // namespace
 
 void SendReport(TFeedbackFrm* form)
@@ -38,6 +50,7 @@ void SendReport(TFeedbackFrm* form)
     form->ReplyBody.close();
     form->ReplyBody.setData(QByteArray());
 
+    const ReleaseReply release{form};
     bool posted = false;
     try {
         cli->Post();

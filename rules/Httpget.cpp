@@ -181,7 +181,7 @@ void THTTPGetThread::Execute()
     QFile file;
     bool ok = true;
     // Opens, sends, reads the length and the body; returns with ok false once terminated or on failure.
-    [&] {
+    const auto request = [&] {
         QString host, resource;
         SplitURL(URL, host, resource);
         if (Terminated()) {
@@ -238,6 +238,10 @@ void THTTPGetThread::Execute()
             ok = false;
             return;
         }
+        if (!ToFile && hasLength && FileSize > THTTPGet::MaxStringSize) {
+            ok = false;
+            return;
+        }
         BytesRead = 0;
         if (ToFile) {
             file.setFileName(FileName);
@@ -261,6 +265,12 @@ void THTTPGetThread::Execute()
             }
             if (BytesToRead == 0)
                 break;
+            // Past the bound the peer is refused, not followed: a body without end would fill the heap.
+            if (BytesToRead > quint32(INT32_MAX - BytesRead)
+                || (!ToFile && StringResult.size() + qsizetype(BytesToRead) > THTTPGet::MaxStringSize)) {
+                ok = false;
+                return;
+            }
             if (ToFile) {
                 if (file.write(block, BytesToRead) != qint64(BytesToRead)) {
                     ok = false;
@@ -291,7 +301,13 @@ void THTTPGetThread::Execute()
                 ok = false;
             file.close();
         }
-    }();
+    };
+    try {
+        request();
+    } catch (...) {
+        // Nothing leaves the worker: a failure of any kind is a failed request.
+        ok = false;
+    }
     if (file.isOpen())
         file.close();
     CloseHandles();

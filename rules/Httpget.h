@@ -102,6 +102,9 @@ public:
     ~THTTPGet() override;
 
     static const char* const DefaultAgent;
+    // The most a GetString keeps of a body: far past any text it is for (a version file holds
+    // one or two characters); a longer body fails the request.
+    static constexpr qsizetype MaxStringSize = 64 * 1024;
 
     QString AcceptTypes = QStringLiteral("*/*");
     QString Agent;

@@ -3,6 +3,8 @@
 #include "Shell.h"
 #include "VersionInfo.h"
 
+namespace updater {
+
 TAboutDlg* AboutDlg = nullptr;
 
 const char* const TAboutDlg::HomePage = "http://www.fenmore.example/";
@@ -27,3 +29,5 @@ void TAboutDlg::Label3Click()
 {
     platform::ShellExecute(this, QString::fromLatin1(HomePage));
 }
+
+} // namespace updater

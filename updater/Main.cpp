@@ -6,6 +6,7 @@
 #include "Files.h"
 #include "IniFile.h"
 #include "InstanceLock.h"
+#include "ProgramFile.h"
 #include "Shell.h"
 
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,7 +113,8 @@ TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
     CheckVersion->URL = versionFile;
     Downloader->Agent = UpdaterTitle;
     Downloader->URL = downloadFile;
-    Downloader->FileName = TempProgramFile(m_args.at(1));
+    m_programFile = ProgramFileOnDisk(m_args.at(1));
+    Downloader->FileName = TempProgramFile(m_programFile);
 
     if (versionFile == Null || downloadFile == Null) {
         EndWithError(NoUpdateInformation);
@@ -204,13 +207,16 @@ void TUpdateDlg::DownloaderProgress(QObject* /*Sender*/, qint32 TotalSize, qint3
     Status->setText(QStringLiteral("Updating..."));
 }
 
-bool TUpdateDlg::IsProgram(const QString& path)
+QString TUpdateDlg::ProgramFileOnDisk(const QString& program)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(4);
-    return head == QByteArray("\x7f" "ELF", 4) || head.startsWith("#!");
+    if (char* resolved = ::realpath(QFile::encodeName(program).constData(), nullptr)) {
+        const QString file = QFile::decodeName(resolved);
+        std::free(resolved);
+        return file;
+    }
+    // A path that leads to no file (missing, a dangling link, a loop) stays as given: the
+    // replace then finds no program there and says so.
+    return program;
 }
 
 bool TUpdateDlg::RenameOver(const QString& from, const QString& to)
@@ -258,9 +264,9 @@ void TUpdateDlg::DownloaderDoneFile(QObject* /*Sender*/, const QString& FileName
 {
     if (m_ended)
         return;
-    // A server that answers with a page (a captive portal, say) sends no program: it must not
-    // take the program's place, nor stay behind as one.
-    if (!IsProgram(FileName)) {
+    // A server that answers with a page (a captive portal, say) sends no program, and a download
+    // cut short sends half of one: neither may take the program's place, nor stay behind as one.
+    if (!IsWholeProgramForThisMachine(FileName)) {
         QFile::remove(FileName);
         EndWithError(ConnectionLost);
         return;
@@ -273,14 +279,14 @@ void TUpdateDlg::DownloaderDoneFile(QObject* /*Sender*/, const QString& FileName
         return;
     }
     Message(ExitOpenPrograms, QStringLiteral("Close Program"), false, platform::mbOK);
-    const QString program = m_args.at(1);
     QString failure;
-    if (!ReplaceProgramFile(program, FileName, failure)) {
+    if (!ReplaceProgramFile(m_programFile, FileName, failure)) {
         EndWithError(failure);
         return;
     }
+    // Started by the name it was given, as the user knows it.
     if (Message(RunUpdatedProgramAsk, RunCaption, false, platform::mbYes | platform::mbNo) == platform::mbYes)
-        platform::ShellExecute(this, program);
+        platform::ShellExecute(this, m_args.at(1));
     EndUpdater();
 }
 
@@ -335,8 +341,8 @@ void TUpdateDlg::contextMenuEvent(QContextMenuEvent* event)
 void TUpdateDlg::WMSysCommand(quintptr WParam)
 {
     if (WParam == SC_ABOUT) {
-        AboutDlg = new TAboutDlg(this);
-        platform::ShowModal(AboutDlg);
+        updater::AboutDlg = new updater::TAboutDlg(this);
+        platform::ShowModal(updater::AboutDlg);
         return;
     }
     if (WParam == SC_MOVE) {

@@ -46,8 +46,9 @@ public:
     static QString TempProgramFile(const QString& program);
     // Whether current sorts before fetched as unsigned byte strings.
     static bool UpdateAvailable(const QByteArray& current, const QByteArray& fetched);
-    // Whether the file starts as a program this machine can run: an ELF header or "#!".
-    static bool IsProgram(const QString& path);
+    // The file the program path leads to, links followed: the one the download replaces, so a
+    // link to the program stays a link and the download lies beside the real file.
+    static QString ProgramFileOnDisk(const QString& program);
     // Keeps the old program under its "~.old" name, then moves the download over the program in
     // one rename and drops the kept one; on failure nothing has moved and failure holds the
     // message for the user.
@@ -72,6 +73,7 @@ private:
     QString UpdaterTitle;
     qint32 m_percentDone = 0;
     QStringList m_args;
+    QString m_programFile;
     bool m_ended = false;
     QMenu* m_systemMenu = nullptr;
     // Held from the arguments' check to the end of the updater.

@@ -250,8 +250,9 @@ void THttpCli::onReadyRead()
     }
     r->head += data;
     http::ResponseHead head;
-    qsizetype headLength = 0;
-    switch (http::parseResponseHead(r->head, head, headLength)) {
+    qsizetype headStart = 0, headLength = 0;
+    // An interim head (100 Continue and the like) is no reply: the one after it is.
+    switch (http::parseFinalResponseHead(r->head, head, headStart, headLength)) {
     case http::ParseResult::NeedMore:
         return;
     case http::ParseResult::Bad:
@@ -267,12 +268,16 @@ void THttpCli::onReadyRead()
             fail(httperrBadReply, QStringLiteral("Bad reply from server"));
             return;
         }
+        if (MaxDocSize > 0 && r->contentLength > MaxDocSize) {
+            failTooLarge();
+            return;
+        }
     }
     r->headDone = true;
     m_statusCode = head.status;
     m_reasonPhrase = QString::fromLatin1(head.reason);
     m_contentType = QString::fromLatin1(head.header("Content-Type").value_or(QByteArray())).toLower();
-    for (QByteArray line : r->head.left(headLength).split('\n')) {
+    for (QByteArray line : r->head.mid(headStart, headLength - headStart).split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         m_rcvdHeader.append(QString::fromLatin1(line));
@@ -295,6 +300,10 @@ void THttpCli::deliver(const QByteArray& bytes)
     const QByteArray data = r->contentLength < 0 ? bytes : bytes.left(r->contentLength - m_rcvdCount);
     if (data.isEmpty())
         return;
+    if (MaxDocSize > 0 && data.size() > MaxDocSize - m_rcvdCount) {
+        failTooLarge();
+        return;
+    }
     if (!r->docBegun) {
         r->docBegun = true;
         if (OnDocBegin) {
@@ -389,6 +398,13 @@ void THttpCli::fail(quint16 error, const QString& reason)
     m_statusCode = 404;
     m_reasonPhrase = reason;
     done(error);
+}
+
+void THttpCli::failTooLarge()
+{
+    const QString size = MaxDocSize % (1 << 20) == 0 ? QString::number(MaxDocSize >> 20) + QStringLiteral(" MB")
+                                                     : QString::number(MaxDocSize) + QStringLiteral(" bytes");
+    fail(httperrTooLarge, QStringLiteral("Document larger than ") + size);
 }
 
 void THttpCli::done(quint16 error)

@@ -32,6 +32,7 @@ enum : quint16 {
     httperrBadReply = 8,         // not an HTTP reply head
     httperrBadRequest = 9,       // URL, proxy or a header line that cannot go on the wire
     httperrWriteFailed = 10,     // the receive stream refused the body
+    httperrTooLarge = 11,        // the body is longer than MaxDocSize
 };
 
 // Raised by Post: the message is the reason phrase, ErrorCode the status code (400 or more, or
@@ -72,6 +73,9 @@ public:
     bool MultiThreaded = false; // only false exists: the work always runs in the caller's loop
     // Milliseconds the connection may stay silent before the request fails; 0 waits for ever.
     int Timeout = 30000;
+    // The longest body taken, in bytes; a longer one (announced or arriving) fails the request.
+    // 0: no bound here, the receive stream's owner bounds what it keeps.
+    qint64 MaxDocSize = 0;
 
     // Not owned. SendStream: the body is read from its current position to its end when Post
     // starts. RcvdStream: the body is written to it as it arrives (none: the body is dropped);
@@ -120,6 +124,7 @@ private:
     bool endRequest();
     void finish();
     void fail(quint16 error, const QString& reason);
+    void failTooLarge();
     void done(quint16 error);
 
     int m_statusCode = 0;

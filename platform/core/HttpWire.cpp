@@ -172,6 +172,29 @@ ParseResult parseResponseHead(const QByteArray& data, ResponseHead& head, qsizet
     return ParseResult::Done;
 }
 
+ParseResult parseFinalResponseHead(const QByteArray& data, ResponseHead& head, qsizetype& headStart,
+                                   qsizetype& headLength)
+{
+    qsizetype start = 0;
+    for (;;) {
+        const QByteArray rest = QByteArray::fromRawData(data.constData() + start, data.size() - start);
+        ResponseHead parsed;
+        qsizetype length = 0;
+        const ParseResult result = parseResponseHead(rest, parsed, length);
+        if (result == ParseResult::NeedMore)
+            return data.size() > maxHeadSize ? ParseResult::Bad : ParseResult::NeedMore;
+        if (result == ParseResult::Bad || start + length > maxHeadSize)
+            return ParseResult::Bad;
+        if (parsed.status >= 200) {
+            head = std::move(parsed);
+            headStart = start;
+            headLength = start + length;
+            return ParseResult::Done;
+        }
+        start += length;
+    }
+}
+
 QByteArray base64(const QByteArray& bytes)
 {
     return bytes.toBase64();

@@ -43,6 +43,11 @@ enum class ParseResult { NeedMore, Done, Bad };
 // blank line; the body starts there. Heads over maxHeadSize bytes are Bad.
 constexpr qsizetype maxHeadSize = 64 * 1024;
 ParseResult parseResponseHead(const QByteArray& data, ResponseHead& head, qsizetype& headLength);
+// The same past the interim heads (status 1xx) that may come first: on Done, head is the final
+// head, which starts at headStart; the body starts at headLength. All the heads together are
+// bounded by maxHeadSize.
+ParseResult parseFinalResponseHead(const QByteArray& data, ResponseHead& head, qsizetype& headStart,
+                                   qsizetype& headLength);
 
 QByteArray base64(const QByteArray& bytes);
 // The value of an Authorization or Proxy-Authorization header for Basic credentials.

@@ -175,13 +175,14 @@ bool writeAll(InternetHandle* r, const QByteArray& bytes)
     return true;
 }
 
-// Reads until the head is complete; the bytes after it stay in pending.
+// Reads until the final head is complete (interim ones are skipped); the bytes after it stay in
+// pending.
 bool readHead(InternetHandle* r)
 {
     QByteArray data;
     for (;;) {
-        qsizetype headLength = 0;
-        switch (http::parseResponseHead(data, r->head, headLength)) {
+        qsizetype headStart = 0, headLength = 0;
+        switch (http::parseFinalResponseHead(data, r->head, headStart, headLength)) {
         case http::ParseResult::Done:
             r->pending = data.mid(headLength);
             return true;

@@ -48,6 +48,15 @@ bool PdfComplete(const QString& path)
     return file.readAll().trimmed().endsWith("%%EOF");
 }
 
+// A printout that failed is no printout: removed, so no cut file is taken for one (nor keeps a
+// full disk full). Only a plain file goes; a device such as /dev/full, or a link, is left alone.
+void RemoveFailedPrintout(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!path.isEmpty() && !info.isSymLink() && info.isFile())
+        QFile::remove(path);
+}
+
 // A QPrinter whose document failed to write goes on writing nothing (its PDF stream stays in
 // error), so a failed print hands the printer's settings on to a fresh one.
 std::unique_ptr<QPrinter> Successor(const QPrinter& old)
@@ -143,6 +152,7 @@ public:
         if (!ended || m_printer->printerState() == QPrinter::Error
             || (!m_outputFile.isEmpty() && !PdfComplete(m_outputFile))) {
             m_printer = Successor(*m_printer);
+            RemoveFailedPrintout(m_outputFile);
             if (!m_outputFile.isEmpty())
                 throw EFileError(QStringLiteral("Cannot write file \"%1\".").arg(m_outputFile));
             throw Exception(QStringLiteral("Printing on \"%1\" failed.").arg(m_printer->printerName()));
@@ -153,6 +163,8 @@ public:
         if (m_painter.isActive()) {
             m_painter.end();
             m_printer = Successor(*m_printer);
+            RemoveFailedPrintout(m_outputFile);
+            m_outputFile.clear();
         }
         m_page = 0;
     }

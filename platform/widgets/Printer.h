@@ -29,11 +29,12 @@ public:
     virtual int PageHeight() const = 0;
     virtual int ResolutionY() const = 0;
 
-    // Start and end the document; page 1 begins with it. Failures throw Exception.
+    // Start and end the document; page 1 begins with it. Failures throw Exception, and a PDF file
+    // that EndDoc finds cut short is removed.
     virtual void BeginDoc() = 0;
     virtual void NewPage() = 0;
     virtual void EndDoc() = 0;
-    // Ends a document that failed part-way, leaving what was printed; harmless when none is open.
+    // Ends a document that failed part-way; a PDF file of it is removed. Harmless when none is open.
     virtual void Abort() = 0;
     virtual int PageNumber() const = 0;
 

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <unistd.h>
+
 using testsupport::RecordingServer;
 
 namespace {
@@ -49,6 +51,22 @@ protected:
     RecordingServer server;
     std::unique_ptr<TFeedbackFrm> form;
 };
+
+// Sanitizers keep freed memory aside, so resident memory says nothing about what is given back.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The program's resident memory.
+qint64 ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
 
 QByteArray Body(const QByteArray& report, const QByteArray& name)
 {
@@ -283,6 +301,60 @@ TEST_F(Send, ASecondPostWhileOneRunsFailsAtOnceWithoutEndingTheRequest)
     ASSERT_EQ(nested.size(), 3) << nested.join(" | ").toStdString();
     EXPECT_EQ(nested[0], "POST Failed !");
     EXPECT_FALSE(finishedAfterNested);
+}
+
+TEST_F(Send, AnInterimHeadIsSkippedAndTheReplyIsTheHeadAfterIt)
+{
+    server.answer("HTTP/1.1 100 Continue\r\n\r\n" + RecordingServer::reply("HTTP/1.1 200 OK", "Thank you.\r\n"));
+    SendNow();
+    EXPECT_EQ(EchoAfterRequestLines(), (QStringList{"text/plain => server.pl", "Document = server.pl",
+                                                    "RequestDone Error = 0", "StatusCode = 200", "hdr>HTTP/1.1 200 OK",
+                                                    "hdr>Content-Type: text/plain", "hdr>Content-Length: 12"}));
+    EXPECT_EQ(form->Doc->toPlainText(), "Thank you.");
+    EXPECT_EQ(dir.read("server.pl"), "Thank you.\r\n");
+    EXPECT_EQ(form->Status->text(), "Finished.");
+}
+
+TEST_F(Send, AReplyWithoutEndFailsAtItsBoundAndTheOldReplyFileStays)
+{
+    dir.write("server.pl", "an older reply\r\n");
+    // Should the client not stop, the server falls silent past the bound instead of ending the reply.
+    server.endlessCap = TFeedbackFrm::MaxReplySize + (qint64(16) << 20);
+    server.stallAtCap = true;
+    server.on(kPath.toUtf8(), {"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n", false, "Thank you.\r\n"});
+    SendNow();
+    const QStringList echo = EchoAfterRequestLines();
+    EXPECT_EQ(echo.mid(echo.size() - 4), (QStringList{"RequestDone Error = 11", "POST Failed !", "StatusCode   = 404",
+                                                      "ReasonPhrase = Document larger than 64 MB"}));
+    EXPECT_EQ(form->Status->text(), "Failed.");
+    EXPECT_TRUE(form->Doc->toPlainText().isEmpty());
+    EXPECT_EQ(dir.read("server.pl"), "an older reply\r\n");
+    EXPECT_LT(server.streamed(), server.endlessCap); // the client hung up at the bound
+    EXPECT_EQ(form->ReplyBody.data().capacity(), 0);
+}
+
+TEST_F(Send, ATwentyMegabyteReplyIsShownAndTheMemoryOfItsSendGivenBack)
+{
+    QByteArray line;
+    while (line.size() < 1000)
+        line += "Thank you for the report, it has been filed. ";
+    line += "\r\n";
+    QByteArray body;
+    body.reserve(20'100'000);
+    while (body.size() < 20'000'000)
+        body += line;
+    server.answer(RecordingServer::reply("HTTP/1.0 200 OK", body));
+    const qint64 before = ResidentBytes();
+    SendNow();
+    const qint64 kept = ResidentBytes() - before;
+    EXPECT_EQ(form->Status->text(), "Finished.");
+    EXPECT_EQ(dir.read("server.pl"), body);
+    EXPECT_EQ(form->Doc->document()->blockCount(), body.count('\n'));
+    EXPECT_EQ(form->ReplyBody.data().capacity(), 0);
+    // What stays is what Doc shows: the text in UTF-16, in its document and in its copy.
+    if (!kSanitized) {
+        EXPECT_LT(kept, 4 * body.size() + (qint64(24) << 20)) << (kept >> 20) << " MB kept";
+    }
 }
 
 TEST_F(Send, AOneLineReplyOfMegabytesIsShownWholeInDisplayBlocks)

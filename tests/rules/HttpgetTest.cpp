@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include <netinet/in.h>
@@ -219,6 +221,15 @@ TEST_F(HTTPGetTest, GetStringDeliversAnErrorPage)
     EXPECT_EQ(rec.result, QByteArray("<h1>gone</h1>"));
 }
 
+TEST_F(HTTPGetTest, InterimHeadsAreSkipped)
+{
+    server.on("/v", {"HTTP/1.1 100 Continue\r\n\r\n" + RecordingServer::response(200, "7")});
+    startString("/v");
+    finish();
+    EXPECT_EQ(rec.doneString, 1);
+    EXPECT_EQ(rec.result, QByteArray("7"));
+}
+
 TEST_F(HTTPGetTest, FileFailuresLeaveNoNewFileBehind)
 {
     // Each reply must end in exactly one OnError without creating or emptying the target.
@@ -265,6 +276,44 @@ TEST_F(HTTPGetTest, WithoutLengthAndBinaryDataFalseAFileIsWholeWhenTheServerClos
     finish();
     EXPECT_EQ(rec.doneFile, 1);
     EXPECT_EQ(dir.read(QStringLiteral("out~.tmp")), bytes(2000));
+}
+
+TEST_F(HTTPGetTest, EndlessTextFailsAtItsBoundAndTheWorkerHangsUp)
+{
+    // Status 200 and a body that never ends, without a length or with one past the bound.
+    server.endlessCap = qint64(16) << 20;
+    const QByteArray heads[] = {
+        "HTTP/1.0 200 OK\r\n\r\n",
+        "HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\n",
+    };
+    for (const QByteArray& head : heads) {
+        server.on("/v", {head, false, "2"});
+        rec = Recorder();
+        rec.attach(get);
+        qsizetype held = 0;
+        get.OnProgress = [&](QObject* sender, qint32, qint32) {
+            held = std::max(held, qobject_cast<THTTPGetThread*>(sender)->StringResult.size());
+        };
+        get.URL = url("/v");
+        get.GetString();
+        ASSERT_TRUE(waitFor([&] { return rec.events() > 0 && !get.Busy(); }, 20000)) << head.constData();
+        EXPECT_EQ(rec.errors, 1) << head.constData();
+        EXPECT_LE(held, THTTPGet::MaxStringSize);
+    }
+    settle(100);
+    EXPECT_LT(server.streamed(), server.endlessCap);
+}
+
+TEST_F(HTTPGetTest, WhatIsThrownInsideTheRequestEndsItInError)
+{
+    server.on("/f", {RecordingServer::response(200, bytes(3000))});
+    THTTPGetThread::SyncFile = [](int) -> int { throw std::bad_alloc(); };
+    startFile("/f");
+    finish();
+    THTTPGetThread::SyncFile = nullptr;
+    EXPECT_EQ(rec.errors, 1);
+    EXPECT_EQ(rec.events(), 1);
+    EXPECT_EQ(dir.read(QStringLiteral("out~.tmp")), bytes(3000)); // kept as far as it was written
 }
 
 TEST_F(HTTPGetTest, AbortOfAStalledServerEndsInExactlyOneError)

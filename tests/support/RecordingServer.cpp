@@ -93,8 +93,29 @@ void RecordingServer::read(QTcpSocket* socket)
         onRequest();
     const Reply reply = replyFor(data);
     socket->write(reply.bytes);
-    if (!reply.stall)
+    if (!reply.endless.isEmpty()) {
+        QByteArray block;
+        while (block.size() < 64 * 1024)
+            block += reply.endless;
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, block] { topUp(socket, block); });
+        topUp(socket, block);
+    } else if (!reply.stall) {
         socket->disconnectFromHost();
+    }
+}
+
+void RecordingServer::topUp(QTcpSocket* socket, const QByteArray& block)
+{
+    // A short queue, refilled as it drains: the client's pace, not ours, sets how much goes out.
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024) {
+        if (m_streamed >= endlessCap) {
+            if (!stallAtCap)
+                socket->disconnectFromHost();
+            return;
+        }
+        socket->write(block);
+        m_streamed += block.size();
+    }
 }
 
 bool waitFor(const std::function<bool()>& pred, int timeoutMs)

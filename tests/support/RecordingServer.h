@@ -2,7 +2,7 @@
 // An HTTP peer on 127.0.0.1 that records every request byte for byte (head and body, as far as
 // its Content-Length goes) and answers with scripted bytes, one reply for all paths or one per
 // path. It misbehaves on purpose: a reply that stalls instead of closing, a cut body, no
-// Content-Length, no reply at all.
+// Content-Length, no reply at all, a reply that never ends.
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
+#include <utility>
 
 namespace testsupport {
 
@@ -18,8 +19,15 @@ class RecordingServer : public QObject {
     Q_OBJECT
 public:
     struct Reply {
+        Reply(QByteArray bytes_ = {}, bool stall_ = false, QByteArray endless_ = {})
+            : bytes(std::move(bytes_)), stall(stall_), endless(std::move(endless_))
+        {
+        }
         QByteArray bytes;   // the whole reply as sent: status line, headers, body
         bool stall = false; // keep the connection open after the bytes instead of closing it
+        // Sent again and again after the bytes, until the client hangs up; then nothing more is
+        // written. A guard for the tests: at endlessCap bytes in all the server closes instead.
+        QByteArray endless;
     };
     RecordingServer();
     ~RecordingServer() override;
@@ -34,6 +42,11 @@ public:
     // The request target (second word of the request line) of request i.
     QByteArray target(int i) const;
     int connections() const { return m_connections; }
+    // Bytes of endless replies written so far, over every connection.
+    qint64 streamed() const { return m_streamed; }
+    qint64 endlessCap = qint64(256) << 20;
+    // At the cap the server closes (the body has ended), or with this set falls silent.
+    bool stallAtCap = false;
     // Runs when a whole request has arrived, before the answer goes out.
     std::function<void()> onRequest;
 
@@ -50,12 +63,14 @@ private:
     void accept();
     void read(QTcpSocket* socket);
     Reply replyFor(const QByteArray& request) const;
+    void topUp(QTcpSocket* socket, const QByteArray& block);
 
     QTcpServer m_server;
     Reply m_default;
     QMap<QByteArray, Reply> m_replies;
     QList<QByteArray> m_requests;
     int m_connections = 0;
+    qint64 m_streamed = 0;
     QList<QPointer<QTcpSocket>> m_open;
 };
 

@@ -12,9 +12,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <cstring>
 #include <memory>
 
+#include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::MsgIcon;
 using platform::mbNo;
@@ -139,6 +142,21 @@ TEST_F(UpdateDlgTest, UpperCaseNullIsAUrlThatFails)
     EXPECT_EQ(messages.last().text, QStringLiteral("An error occured when trying to check for an update.\nReason:\n\n "
                                                    "Version file is nonexistant."));
     EXPECT_EQ(messages.last().caption, QStringLiteral("Error"));
+}
+
+TEST_F(UpdateDlgTest, AVersionFileWithoutEndIsOneThatCannotBeRead)
+{
+    server.endlessCap = qint64(16) << 20;
+    server.on("/ver.txt", {"HTTP/1.0 200 OK\r\n\r\n", false, "2"});
+    MessageScript messages;
+    messages.answer(mbOK);
+    run({QStringLiteral("1"), program});
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("An error occured when trying to check for an update.\nReason:\n\n "
+                                                   "Version file is nonexistant."));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    EXPECT_EQ(server.requests().size(), 1); // no download
+    EXPECT_LT(server.streamed(), server.endlessCap);
 }
 
 TEST_F(UpdateDlgTest, EmptyAppTitleKeepsTheLeadingBlank)
@@ -295,6 +313,47 @@ TEST_F(UpdateDlgTest, ProgramNameHoldsAWholeProgramAtEveryStepOfTheReplace)
     EXPECT_FALSE(QFile::exists(temp));
 }
 
+TEST_F(UpdateDlgTest, ProgramReachedThroughLinksIsReplacedWhereItLiesAndTheLinksStay)
+{
+    // launcher -> current -> versions/prog.bin, the second link relative to its folder.
+    dir.mkdir(QStringLiteral("versions"));
+    dir.write(QStringLiteral("versions/prog.bin"), "old program");
+    const QString real = dir.file(QStringLiteral("versions/prog.bin"));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0750), 0);
+    const QString current = dir.file(QStringLiteral("current")), launcher = dir.file(QStringLiteral("launcher"));
+    ASSERT_EQ(::symlink("versions/prog.bin", QFile::encodeName(current).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(current).constData(), QFile::encodeName(launcher).constData()), 0);
+
+    std::vector<std::pair<QString, QString>> renames;
+    MessageScript messages;
+    messages.answer(mbYes).answer(mbYes).answer(mbOK).answer(mbYes);
+    testsupport::ShellScript shell;
+    server.on("/ver.txt", {RecordingServer::response(200, "2")});
+    dlg = std::make_unique<TUpdateDlg>(nullptr, QStringList{QStringLiteral("1"), launcher});
+    dlg->RenameFile = [&](const QString& from, const QString& to) {
+        renames.emplace_back(from, to);
+        return TUpdateDlg::RenameOver(from, to);
+    };
+    ASSERT_TRUE(waitFor([&] { return dlg->Ended(); }));
+    ASSERT_EQ(messages.count(), 4);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Run Program?"));
+    ASSERT_EQ(renames.size(), 1u);
+    EXPECT_EQ(renames[0].first, dir.file(QStringLiteral("versions/prog~.tmp")));
+    EXPECT_EQ(renames[0].second, real);
+
+    EXPECT_EQ(QFile::symLinkTarget(launcher), current);
+    EXPECT_EQ(QFile::symLinkTarget(current), real);
+    EXPECT_EQ(dir.read(QStringLiteral("versions/prog.bin")), NewProgram);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0750u);
+    for (const char* left : {"launcher~.tmp", "current~.tmp", "versions/prog~.tmp", "versions/prog~.old"})
+        EXPECT_FALSE(dir.exists(QString::fromLatin1(left))) << left;
+    // Started by the name the user gave.
+    ASSERT_EQ(shell.calls().size(), 1u);
+    EXPECT_EQ(shell.calls()[0].file, launcher);
+}
+
 TEST(UpdateDlgReplace, MovingInNeverFallsBackToACopy)
 {
     // /dev/shm is another file system than the temporary folder on this machine: a rename
@@ -319,30 +378,53 @@ TEST_F(UpdateDlgTest, DownloadThatIsNoProgramIsRefusedAndRemoved)
 {
     const QString connectionLost = QStringLiteral(
         "An error occured when trying to download an update.\nReason:\n\n Connection to file was lost.");
+    // This test program is a whole program of this machine; its first 8,000 bytes are not.
+    QFile self(QStringLiteral("/proc/self/exe"));
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    const QByteArray whole = self.readAll();
+    const QByteArray cut = whole.left(8000);
+    // Downloaded in blocks of a kilobyte, the test program itself takes too long under the
+    // sanitizers: its header with one segment that is the whole file is a program too.
+    ElfW(Ehdr) header{};
+    std::memcpy(&header, whole.constData(), sizeof header);
+    header.e_phoff = sizeof header;
+    header.e_phnum = 1;
+    header.e_shoff = header.e_shnum = header.e_shstrndx = 0;
+    ElfW(Phdr) segment{};
+    segment.p_type = PT_LOAD;
+    segment.p_filesz = segment.p_memsz = sizeof header + sizeof segment;
+    const QByteArray small = QByteArray(reinterpret_cast<const char*>(&header), sizeof header)
+                             + QByteArray(reinterpret_cast<const char*>(&segment), sizeof segment);
     const struct {
-        QByteArray body;
+        const char* name;
+        QByteArray reply;
+        QByteArray file; // what reaches the temporary program file
         bool program;
     } cases[] = {
-        {"<!DOCTYPE html><html><body>Please log in</body></html>", false},
-        {"MZ\x90\0windows program", false},
-        {"\x7f" "EL", false},
-        {"", false},
-        {QByteArray("\x7f" "ELF\x02\x01\x01\0", 8) + QByteArray(200, '\0'), true},
-        {"#!/bin/sh\n", true},
+        {"a page", RecordingServer::response(200, "<!DOCTYPE html><html><body>Please log in</body></html>"), {}, false},
+        {"a Windows program", RecordingServer::response(200, "MZ\x90\0windows program"), {}, false},
+        {"a cut ELF magic", RecordingServer::response(200, "\x7f" "EL"), {}, false},
+        {"nothing", RecordingServer::response(200, ""), {}, false},
+        {"an ELF header alone",
+         RecordingServer::response(200, QByteArray("\x7f" "ELF\x02\x01\x01\0", 8) + QByteArray(200, '\0')), {}, false},
+        {"a program cut short", RecordingServer::response(200, cut), {}, false},
+        {"a length shorter than sent", "HTTP/1.0 200 OK\r\nContent-Length: 8000\r\n\r\n" + whole, {}, false},
+        {"a script", RecordingServer::response(200, "#!/bin/sh\n"), "#!/bin/sh\n", true},
+        {"a whole program", RecordingServer::response(200, small), small, true},
     };
     for (const auto& c : cases) {
-        server.on("/new.exe", {RecordingServer::response(200, c.body)});
+        server.on("/new.exe", {c.reply});
         MessageScript messages;
         messages.answer(mbYes).answer(c.program ? mbNo : mbOK);
         runWithVersion("1", "2");
-        ASSERT_EQ(messages.count(), 2) << c.body.toStdString();
+        ASSERT_EQ(messages.count(), 2) << c.name;
         if (c.program) {
-            EXPECT_EQ(messages.last().caption, QStringLiteral("Replace?"));
-            EXPECT_EQ(dir.read(QStringLiteral("prog~.tmp")), c.body);
+            EXPECT_EQ(messages.last().caption, QStringLiteral("Replace?")) << c.name;
+            EXPECT_TRUE(dir.read(QStringLiteral("prog~.tmp")) == c.file) << c.name;
         } else {
-            EXPECT_EQ(messages.last().text, connectionLost) << c.body.toStdString();
+            EXPECT_EQ(messages.last().text, connectionLost) << c.name;
             EXPECT_EQ(messages.last().icon, MsgIcon::Error);
-            EXPECT_FALSE(QFile::exists(temp)) << c.body.toStdString();
+            EXPECT_FALSE(QFile::exists(temp)) << c.name;
         }
         EXPECT_EQ(programBytes(), QByteArray("old program"));
         EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("prog~.old"))));
@@ -422,9 +504,9 @@ TEST(UpdateDlgWindow, SystemMenuAboutBoxesAndLayout)
     EXPECT_EQ(items, (QStringList{QStringLiteral("&Move"), QStringLiteral("-"), QStringLiteral("About...")}));
 
     testsupport::ModalScript modal;
-    TAboutDlg* first = nullptr;
+    updater::TAboutDlg* first = nullptr;
     modal.then([&](QDialog* form) {
-        first = qobject_cast<TAboutDlg*>(form);
+        first = qobject_cast<updater::TAboutDlg*>(form);
         EXPECT_NE(first, nullptr);
         EXPECT_EQ(first->windowTitle(), QStringLiteral("About..."));
         EXPECT_EQ(first->Label1->text(), QStringLiteral("Renewly"));
@@ -440,11 +522,11 @@ TEST(UpdateDlgWindow, SystemMenuAboutBoxesAndLayout)
     });
     dlg.WMSysCommand(TUpdateDlg::SC_ABOUT);
     dlg.SystemMenu()->actions().last()->trigger();
-    EXPECT_EQ(dlg.findChildren<TAboutDlg*>().size(), 2);
-    EXPECT_EQ(AboutDlg, dlg.findChildren<TAboutDlg*>().last());
+    EXPECT_EQ(dlg.findChildren<updater::TAboutDlg*>().size(), 2);
+    EXPECT_EQ(updater::AboutDlg, dlg.findChildren<updater::TAboutDlg*>().last());
 
     testsupport::ShellScript shell;
-    AboutDlg->Label3Click();
+    updater::AboutDlg->Label3Click();
     ASSERT_EQ(shell.calls().size(), 1u);
     EXPECT_EQ(shell.calls()[0].file, QStringLiteral("http://www.fenmore.example/"));
 }

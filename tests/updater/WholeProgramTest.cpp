@@ -101,6 +101,45 @@ TEST_F(UpdateProgram, UpdatesTheProgramFromARealServer)
     EXPECT_TRUE(waitForFile(dir.file(QStringLiteral("install/ran.txt")), 10000));
 }
 
+TEST_F(UpdateProgram, ProgramThatIsALinkIsUpdatedWhereItLiesAndStaysALink)
+{
+    // The installed name links to the file of the version installed.
+    const QString real = dir.file(QStringLiteral("install/versions/snippary-1.0"));
+    dir.mkdir(QStringLiteral("install/versions"));
+    ASSERT_TRUE(QFile::rename(program, real));
+    ASSERT_TRUE(QFile::link(QStringLiteral("versions/snippary-1.0"), program));
+    PythonServer server(dir.file(QStringLiteral("site")));
+    ASSERT_NE(server.port(), 0) << "python3 http.server did not start";
+    runUpdater(QStringLiteral("Yes,Yes,OK,Yes"), server.port());
+
+    EXPECT_EQ(dir.read(QStringLiteral("boxes.log")),
+              QByteArray("Run Program? -> Yes\nReplace? -> Yes\nClose Program -> OK\nRun Program? -> Yes\n"));
+    EXPECT_EQ(QFile::symLinkTarget(program), real);
+    EXPECT_EQ(dir.read(QStringLiteral("install/versions/snippary-1.0")), NewProgram);
+    EXPECT_EQ(QFile::permissions(real) & QFile::Permissions(0x7077), mode);
+    EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.tmp")));
+    EXPECT_FALSE(dir.exists(QStringLiteral("install/versions/snippary-1~.tmp")));
+    EXPECT_FALSE(dir.exists(QStringLiteral("install/versions/snippary-1~.old")));
+    // Started through the link: the script writes beside the name it was started by.
+    EXPECT_TRUE(waitForFile(dir.file(QStringLiteral("install/ran.txt")), 10000));
+}
+
+TEST_F(UpdateProgram, ProgramCutShortIsRefusedAndTheOldProgramStays)
+{
+    // An ELF of this machine, as the server would send a program whose upload was cut off.
+    QFile whole(QStringLiteral(UPDATE_EXE));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    dir.write(QStringLiteral("site/snippary"), whole.read(8000));
+    PythonServer server(dir.file(QStringLiteral("site")));
+    ASSERT_NE(server.port(), 0) << "python3 http.server did not start";
+    runUpdater(QStringLiteral("Yes,OK"), server.port());
+
+    EXPECT_EQ(dir.read(QStringLiteral("boxes.log")), QByteArray("Run Program? -> Yes\nError -> OK\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("install/snippary")), QByteArray("#!/bin/sh\necho old\n"));
+    EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.tmp")));
+    EXPECT_FALSE(dir.exists(QStringLiteral("install/snippary~.old")));
+}
+
 TEST_F(UpdateProgram, SecondUpdaterSaysSoAndEndsButALockLeftByACrashIsTakenOver)
 {
     PythonServer server(dir.file(QStringLiteral("site")));

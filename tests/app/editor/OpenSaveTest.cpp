@@ -285,6 +285,25 @@ TEST_F(Saving, TypedLanguageReachesTheEntryAndTheIndexAtTheNextIndexSave)
     EXPECT_EQ(dir.read("Tools.cdb"), QByteArray(kToolsIndex).replace("~Pascal~", "~Brainfuck~"));
 }
 
+// A hand-made index may hold a language longer than the box's edit takes (32,767 characters):
+// the box shows its start, and a Save that leaves it alone keeps the whole field.
+TEST_F(Saving, ALongLanguageIsShownByItsStartAndKeptWhole)
+{
+    const QByteArray language(40'000, 'L');
+    const QByteArray index = QByteArray(kToolsIndex).replace("~Pascal~", "~" + language + "~");
+    dir.write("Tools.cdb", index);
+    Start();
+    Open(1);
+    EXPECT_TRUE(frm->CodeLang->currentText().startsWith("LLLL"));
+    EXPECT_LT(frm->CodeLang->currentText().size(), 2000);
+    frm->SourceFile->setPlainText("changed");
+    frm->SaveMenu->trigger();
+    EXPECT_EQ(dir.read("coffers/Tools/Beta.cci"), "changed");
+    EXPECT_EQ(Entries().at(1), "Beta~Bob~" + language + "~1/2/02~coffers\\Tools\\Beta.cci");
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(dir.read("Tools.cdb"), index);
+}
+
 TEST_F(Saving, LanguageIsLostWhenTheCofferIsReloadedFirst)
 {
     Start();

@@ -79,6 +79,45 @@ TEST_F(Delete, DeleteKeyLeavesNoEntrySelected)
     EXPECT_EQ(Titles(), (QStringList{"A", "C", "D"}));
 }
 
+// No entry is selected after a delete, yet the arrow keys go on from the deleted entry's place (the
+// next entry, or the new last one), not from the top; a following confirmed Delete takes the entry
+// they reach.
+TEST_F(Delete, ArrowKeysGoOnFromTheDeletedEntrysPlace)
+{
+    struct Case {
+        int row;
+        Qt::Key arrow;
+        QStringList left;
+    } cases[] = {
+        {3, Qt::Key_Up, {"A", "C"}},
+        {1, Qt::Key_Up, {"C", "D"}},
+        {1, Qt::Key_Down, {"A", "C"}},
+        {0, Qt::Key_Down, {"B", "D"}},
+    };
+    for (const bool fullStop : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (fullStop ? "full stop" : "Delete key") << ", row " << c.row);
+            frm.reset();
+            dir.write("Tools.cdb", kOriginalIndex);
+            Start();
+            Select(c.row);
+            MessageScript boxes;
+            boxes.answer(platform::mbYes);
+            if (!fullStop)
+                boxes.answer(platform::mbYes);
+            if (fullStop)
+                Key(frm->ListView1, Qt::Key_Period, ".");
+            else
+                Key(frm->ListView1, Qt::Key_Delete);
+            EXPECT_EQ(frm->SelectedEntry(), nullptr);
+            Key(frm->ListView1, c.arrow);
+            Key(frm->ListView1, Qt::Key_Delete);
+            EXPECT_EQ(boxes.count(), fullStop ? 1 : 2);
+            EXPECT_EQ(Titles(), c.left);
+        }
+    }
+}
+
 TEST_F(Delete, WithoutActiveCofferListChangesButNoFileIsWritten)
 {
     frm->ChangeCoffer->setCurrentIndex(-1);

@@ -1,6 +1,7 @@
 // Printing through the real printer into PDF files, read back with poppler's tools.
 #include "PrintFixture.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -203,6 +204,7 @@ TEST_F(RealPrinter, APrintThatFailsPartWayLeavesTheNextPrintsWorking)
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_TRUE(boxes.last().text.startsWith("Printing failed at page ")) << boxes.last().text.toStdString();
         EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
+        EXPECT_FALSE(dir.exists("full.pdf")) << "the cut printout is left behind";
     }
     ExpectTheNextPrintsWork();
     const QString info = RunTool(QStringLiteral("pdfinfo"), {dir.file("next.pdf")});
@@ -212,7 +214,8 @@ TEST_F(RealPrinter, APrintThatFailsPartWayLeavesTheNextPrintsWorking)
     EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "not landscape: " << info.toStdString();
 }
 
-// A printout that ends short of its last page, or holds nothing at all, is a failed print.
+// A printout that ends short of its last page, or holds nothing at all, is a failed print; a cut
+// file is removed, a device is not.
 TEST_F(RealPrinter, AnUnfinishedPrintoutIsAFailure)
 {
     OpenItem(printtest::NumberedLines(40));
@@ -220,9 +223,10 @@ TEST_F(RealPrinter, AnUnfinishedPrintoutIsAFailure)
         const char* name;
         QString pdf;
         rlim_t limit;
+        bool kept;
     } cases[] = {
-        {"LastPageCut", dir.file("cut.pdf"), 2000},
-        {"DiskFullDevice", QStringLiteral("/dev/full"), RLIM_INFINITY},
+        {"LastPageCut", dir.file("cut.pdf"), 2000, false},
+        {"DiskFullDevice", QStringLiteral("/dev/full"), RLIM_INFINITY, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,6 +242,7 @@ TEST_F(RealPrinter, AnUnfinishedPrintoutIsAFailure)
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().text, "Cannot write file \"" + c.pdf + "\".");
         EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
+        EXPECT_EQ(QFileInfo::exists(c.pdf), c.kept);
     }
     ExpectTheNextPrintsWork();
 }

@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 
 #include "Dialogs.h"
+#include "FileSizeLimit.h"
 #include "PageControl.h"
 
 #include <QApplication>
@@ -313,4 +314,28 @@ TEST_F(SettingsDlgTest, FailedWriteAppliesNothingAndKeepsTheDialogOpen)
     EXPECT_EQ(frm->SourceFile->font(), editorFont);
     EXPECT_EQ(frm->TabPages->tabPosition(), QTabWidget::South);
     EXPECT_TRUE(frm->FileBrowser->ShowLines());
+}
+
+// The disk refusing the write part-way (a file-size limit, in a child process) must leave all seven
+// values old, not the first ones new and the rest old.
+TEST_F(SettingsDlgTest, AWriteCutShortLeavesEveryOldValue)
+{
+    const QByteArray old = "[Settings]\r\nWinLeft=40\r\n[Form]\r\nName=Ann\r\n";
+    dir.write("snippary.ini", old);
+    StartBoth();
+    // Room for the first new line alone.
+    const rlim_t limit = rlim_t(old.size() + QByteArray("FontName=Tahoma\r\n").size());
+    const testsupport::LimitedRun run = testsupport::RunWithFileSizeLimit(limit, [this](const auto& tell) {
+        MessageScript boxes;
+        boxes.answer(platform::mbOK);
+        dlg->show();
+        platform::SetFont(dlg->Panel1, {QFont("Tahoma", 12), QColor(Qt::black)}, QPalette::WindowText);
+        dlg->CTP->setCurrentIndex(0);
+        dlg->Button1->click();
+        tell(QByteArray::number(boxes.count()) + (dlg->isVisible() ? " open" : " closed"));
+        return 0;
+    });
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.told, "1 open");
+    EXPECT_EQ(dir.read("snippary.ini").toStdString(), old.toStdString());
 }

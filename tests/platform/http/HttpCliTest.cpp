@@ -376,6 +376,62 @@ TEST_F(HttpCliTest, ReceiveStreamThatRefusesTheBodyFailsThePost)
     EXPECT_EQ(events.mid(7), QList<QByteArray>{"done 10"});
 }
 
+TEST_F(HttpCliTest, InterimHeadsAreSkippedAndTheReplyIsTheHeadAfterThem)
+{
+    server.answer("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\nX-Step: 1\r\n\r\n"
+                  + RecordingServer::reply("HTTP/1.1 200 OK", "Thanks", "Content-Type: Text/Plain\r\n"));
+    EXPECT_FALSE(post());
+    EXPECT_EQ(cli.StatusCode(), 200);
+    EXPECT_EQ(cli.ReasonPhrase(), "OK");
+    EXPECT_EQ(cli.RcvdHeader(), (QStringList{"HTTP/1.1 200 OK", "Content-Type: Text/Plain", "Content-Length: 6"}));
+    EXPECT_EQ(cli.ContentType(), "text/plain");
+    EXPECT_EQ(events.mid(7), whole);
+    EXPECT_EQ(rcvd.data(), "Thanks");
+
+    events.clear();
+    server.answer("HTTP/1.1 100 Continue\r\n\r\n"); // and then the server closes
+    const std::optional<Failure> failure = post();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, "Connection closed before the reply was complete");
+    EXPECT_EQ(events.mid(7), QList<QByteArray>{"done 5"});
+}
+
+TEST_F(HttpCliTest, RepliesWithoutEndFailAtABoundOfOurs)
+{
+    server.endlessCap = qint64(32) << 20;
+    cli.MaxDocSize = qint64(1) << 20;
+    struct Case {
+        const char* name;
+        RecordingServer::Reply reply;
+        const char* reason;
+        quint16 error;
+    };
+    const Case cases[] = {
+        {"a body", {"HTTP/1.0 200 OK\r\n\r\n", false, "0123456789"}, "Document larger than 1 MB",
+         platform::httperrTooLarge},
+        {"an announced body", {"HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\n", false, "0123456789"},
+         "Document larger than 1 MB", platform::httperrTooLarge},
+        {"interim heads", {{}, false, "HTTP/1.1 100 Continue\r\n\r\n"}, "Bad reply from server",
+         platform::httperrBadReply},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        rcvd.close();
+        rcvd.setData(QByteArray());
+        rcvd.open(QIODevice::WriteOnly);
+        server.on(Path, c.reply);
+        const std::optional<Failure> failure = post();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->message, c.reason);
+        EXPECT_EQ(failure->code, 404);
+        EXPECT_EQ(events.last(), "done " + QByteArray::number(c.error));
+        EXPECT_LE(rcvd.size(), cli.MaxDocSize);
+    }
+    testsupport::settle(100);
+    EXPECT_LT(server.streamed(), server.endlessCap); // the client hung up each time
+}
+
 TEST(HttpCliLifetime, HandlerMayDestroyTheClient)
 {
     RecordingServer server;

@@ -100,6 +100,30 @@ TEST(HttpWire, WaitsForMoreAndRefusesMalformedHeads)
         EXPECT_EQ(parseResponseHead(data, head, at), ParseResult::Bad) << data.left(60).constData();
 }
 
+TEST(HttpWire, InterimHeadsAreSkippedAndBoundedWithTheFinalOne)
+{
+    const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\nX-Step: 1\r\n\r\n";
+    const QByteArray final = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n";
+    ResponseHead head;
+    qsizetype start = -1, at = -1;
+    ASSERT_EQ(parseFinalResponseHead(interim + final + "ok", head, start, at), ParseResult::Done);
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.header("X-Step"), std::nullopt);
+    EXPECT_EQ(start, interim.size());
+    EXPECT_EQ(at, interim.size() + final.size());
+    ASSERT_EQ(parseFinalResponseHead(final, head, start, at), ParseResult::Done);
+    EXPECT_EQ(start, 0);
+
+    EXPECT_EQ(parseFinalResponseHead(interim, head, start, at), ParseResult::NeedMore);
+    EXPECT_EQ(parseFinalResponseHead(interim + "HTTP/1.1 2", head, start, at), ParseResult::NeedMore);
+    EXPECT_EQ(parseFinalResponseHead(interim + "no reply\r\n\r\n", head, start, at), ParseResult::Bad);
+    QByteArray endless;
+    while (endless.size() <= maxHeadSize)
+        endless += "HTTP/1.1 100 Continue\r\n\r\n";
+    EXPECT_EQ(parseFinalResponseHead(endless, head, start, at), ParseResult::Bad);
+    EXPECT_EQ(parseFinalResponseHead(endless + final, head, start, at), ParseResult::Bad);
+}
+
 TEST(HttpWire, Base64BasicCredentials)
 {
     EXPECT_EQ(basicCredentials("Aladdin", "open sesame"), QByteArray("Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ=="));
