@@ -1,6 +1,7 @@
 #include "Newcoffer.h"
 
 #include "CofferData.h"
+#include "Coffers.h"
 #include "DialogPlace.h"
 #include "Names.h"
 #include "MainOperations.h"
@@ -12,21 +13,9 @@
 
 #include <QGuiApplication>
 
-#include <algorithm>
-
 // Main-window operations used: CofferNames, AddCoffer.
 
 TNewCofferDlg* NewCofferDlg = nullptr;
-
-bool IsContainedCofferName(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
-        return false;
-    // A control character would split the coffer list's line, and a NUL would cut the file name.
-    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control;
-    });
-}
 
 TNewCofferDlg::TNewCofferDlg(QWidget* owner) : QDialog(owner)
 {

@@ -16,8 +16,3 @@ public:
 };
 
 extern TNewCofferDlg* NewCofferDlg;
-
-// True when CofferIndexFile(name) lies in the working folder and CofferFolder(name) inside the coffers
-// folder: not empty, not ".", no separator, no ".." and no control character. Removal from the
-// system deletes only there.
-bool IsContainedCofferName(const QString& name);

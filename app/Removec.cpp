@@ -1,36 +1,17 @@
 #include "Removec.h"
 
-#include "CofferData.h"
+#include "Coffers.h"
 #include "DialogPlace.h"
-#include "Newcoffer.h"
 #include "MainOperations.h"
 
 #include "Application.h"
 #include "Dialogs.h"
-#include "Files.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 
 // Main-window operations used: SetCoffers, ShowNoItem.
 
 TRemoveCofferDlg* RemoveCofferDlg = nullptr;
-
-void DeleteCofferFromSystem(const QString& name)
-{
-    if (!IsContainedCofferName(name))
-        return;
-    platform::deleteFile(CofferIndexFile(name));
-
-    const QString folder = StoredPathOnDisk(CofferFolder(name));
-    const QFileInfo info(folder);
-    // A linked folder leads out of the coffers tree: its files belong to someone else.
-    if (info.isSymLink() || !info.isDir())
-        return;
-    for (const QString& file : platform::listFiles(folder))
-        platform::deleteFile(folder + QLatin1Char('/') + file);
-    platform::removeDir(folder);
-}
 
 TRemoveCofferDlg::TRemoveCofferDlg(QWidget* owner) : QDialog(owner)
 {

@@ -15,8 +15,3 @@ public:
 };
 
 extern TRemoveCofferDlg* RemoveCofferDlg;
-
-// Deletes a coffer's index file, the files directly in its item folder and the folder when that is
-// then empty. Nothing outside the working folder's index file and the coffers tree is touched;
-// failures are ignored.
-void DeleteCofferFromSystem(const QString& name);

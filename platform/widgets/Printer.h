@@ -2,6 +2,8 @@
 // The printer the programs draw on: one for the whole run, so a choice made in the print or
 // printer setup dialog lasts until exit. Coordinates are device pixels of the printable area,
 // origin top left. With no printer queue the printer writes a PDF file (see OutputFile).
+#include "MulDiv.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPoint>
@@ -12,9 +14,6 @@
 class QWidget;
 
 namespace platform {
-
-// a × b / c in 64 bits, rounded half away from zero.
-int MulDiv(int a, int b, int c);
 
 class TPrinter {
 public:

@@ -1,4 +1,4 @@
-#include "Seams.h"
+#include "CoreSeams.h"
 #include "RawFile.h"
 #include "WorkDir.h"
 
@@ -114,7 +114,7 @@ TEST(Files, ABackslashInANameIsPartOfTheName)
     ASSERT_TRUE(ShellExecute(nullptr, dir.file("a\\b/prog"), dir.file("started")));
     for (int i = 0; i < 500 && !dir.exists("started"); ++i)
         QThread::msleep(10);
-    testsupport::StrictSeamsEnvironment::installStrictDefaults();
+    testsupport::StrictCoreSeamsEnvironment::installStrictDefaults();
     EXPECT_TRUE(dir.exists("started"));
 }
 

@@ -1,5 +1,5 @@
 // Starting programs through the shell: a program starts, anything else starts nothing.
-#include "Seams.h"
+#include "CoreSeams.h"
 #include "WorkDir.h"
 
 #include "Shell.h"
@@ -29,7 +29,7 @@ TEST(Shell, StartsOnlyAProgramAndNeverOpensOneAsADocument)
     // The real shell this time; the strict default comes back at the end.
     platform::seams::setShellResponder(nullptr);
     struct Restore {
-        ~Restore() { testsupport::StrictSeamsEnvironment::installStrictDefaults(); }
+        ~Restore() { testsupport::StrictCoreSeamsEnvironment::installStrictDefaults(); }
     } restore;
     // A desktop opener that leaves a mark, found first on the path.
     dir.write(QStringLiteral("bin/xdg-open"), "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/../opened.txt\"\n");

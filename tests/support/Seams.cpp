@@ -42,10 +42,7 @@ void StrictSeamsEnvironment::installStrictDefaults()
         ADD_FAILURE() << "unexpected printer setup dialog";
         return false;
     });
-    platform::seams::setShellResponder([](const QString& file, const QStringList&, const QString&) {
-        ADD_FAILURE() << "unexpected shell start of " << file.toStdString();
-        return false;
-    });
+    StrictCoreSeamsEnvironment::installStrictDefaults();
 }
 
 MessageScript::MessageScript()
@@ -124,19 +121,6 @@ FontDialogScript& FontDialogScript::then(std::function<bool(platform::TFontDialo
 {
     m_handlers.push(std::move(handler));
     return *this;
-}
-
-ShellScript::ShellScript()
-{
-    platform::seams::setShellResponder([this](const QString& file, const QStringList& args, const QString& dir) {
-        m_calls.push_back({file, args, dir});
-        return result;
-    });
-}
-
-ShellScript::~ShellScript()
-{
-    StrictSeamsEnvironment::installStrictDefaults();
 }
 
 PrintDialogScript::PrintDialogScript()

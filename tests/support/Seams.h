@@ -1,10 +1,11 @@
 #pragma once
 // Scripted answers for the platform's dialog seams. Every test starts strict: a message box, modal
 // form or file dialog with no scripted answer fails the test at once and is answered with Cancel.
+#include "CoreSeams.h"
+
 #include "Dialogs.h"
 #include "Printer.h"
 #include "FontDialog.h"
-#include "Shell.h"
 
 #include <QDialog>
 #include <QFont>
@@ -103,23 +104,6 @@ private:
     int m_count = 0;
 };
 
-// Records programs started through the shell instead of starting them.
-class ShellScript {
-public:
-    struct Call {
-        QString file;
-        QStringList args;
-        QString directory;
-    };
-    ShellScript();
-    ~ShellScript();
-    const std::vector<Call>& calls() const { return m_calls; }
-    bool result = true;
-
-private:
-    std::vector<Call> m_calls;
-};
-
 // Answers the print dialog and the printer setup dialog: each scripted handler receives the
 // printer (to choose a file, say) and returns whether the user confirmed.
 class PrintDialogScript {
@@ -140,7 +124,7 @@ private:
     int m_setupShown = 0;
 };
 
-// Installs the failing defaults before every test.
+// Installs the failing defaults before every test, the shell's among them.
 class StrictSeamsEnvironment : public testing::Environment {
 public:
     void SetUp() override;

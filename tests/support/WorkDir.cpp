@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -82,6 +83,27 @@ QString TempWorkDir::mkfifo(const QString& relative) const
     QDir().mkpath(QFileInfo(full).path());
     EXPECT_EQ(::mkfifo(QFile::encodeName(full).constData(), 0644), 0) << relative.toStdString();
     return full;
+}
+
+std::map<std::string, std::string> TempWorkDir::contents() const
+{
+    std::map<std::string, std::string> out;
+    const QDir root(path());
+    QDirIterator it(path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        std::string& entry = out[QFile::encodeName(root.relativeFilePath(info.filePath())).toStdString()];
+        if (info.isSymLink())
+            entry = "-> " + QFile::encodeName(info.symLinkTarget()).toStdString();
+        else if (info.isDir())
+            entry = "<folder>";
+        else if (!info.isFile())
+            entry = "<special>"; // a pipe is never read: that would wait for a writer
+        else
+            entry = read(root.relativeFilePath(info.filePath())).toStdString();
+    }
+    return out;
 }
 
 PipeRelease::PipeRelease(const QString& fifoPath)

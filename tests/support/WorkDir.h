@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
+#include <string>
 #include <thread>
 
 #include <sys/stat.h>
@@ -39,6 +41,10 @@ public:
 
     // Makes a named pipe (FIFO) in the folder; returns its full path.
     QString mkfifo(const QString& relative) const;
+
+    // Everything below the folder by relative path: a file's bytes, "<folder>" for a folder,
+    // "-> target" for a link, so a test can say that an operation changed nothing at all.
+    std::map<std::string, std::string> contents() const;
 
 private:
     QTemporaryDir m_dir;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLocale>
 
@@ -77,13 +78,24 @@ TEST_F(AddDlgTest, FreshDialogHasItsFieldsAndCancelAddsNothing)
 
 TEST_F(AddDlgTest, TabStopIsTwiceTheDialogBaseUnitInCodeBoxUnits)
 {
-    QFont dialogFont(QStringLiteral("MS Sans Serif"));
-    dialogFont.setPixelSize(11);
-    QFont code(QStringLiteral("Courier New"));
-    code.setPixelSize(11);
-    const int baseX = QFontMetrics(dialogFont).averageCharWidth();
-    EXPECT_DOUBLE_EQ(TAddDlg::TabStopPixels(dialogFont, code),
-                     2 * baseX * QFontMetricsF(code).averageCharWidth() / 4.0);
+    // Fonts that scripts/install-deps puts on every machine, with the averages Qt gives them:
+    // Liberation Sans 11 px and 13 px, 6 and 8 whole pixels (6.375 and 7.53125 unrounded);
+    // Liberation Mono 10 px and 11 px, 6.0 and 6.59375.
+    const struct {
+        int dialogPixels;
+        int codePixels;
+        qreal stop; // 2 x baseX dialog units, each a quarter of the code font's average width
+    } cases[] = {{11, 10, 12 * 6.0 / 4}, {13, 11, 16 * 6.59375 / 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialogPixels);
+        QFont dialogFont(QStringLiteral("Liberation Sans"));
+        dialogFont.setPixelSize(c.dialogPixels);
+        QFont code(QStringLiteral("Liberation Mono"));
+        code.setPixelSize(c.codePixels);
+        ASSERT_EQ(QFontInfo(dialogFont).family(), QStringLiteral("Liberation Sans"));
+        ASSERT_EQ(QFontInfo(code).family(), QStringLiteral("Liberation Mono"));
+        EXPECT_DOUBLE_EQ(TAddDlg::TabStopPixels(dialogFont, code), c.stop);
+    }
 }
 
 TEST_F(AddDlgTest, AddCodeWritesTheIndexLineAndTheItemFile)

@@ -99,11 +99,18 @@ TEST_F(AddFromFileTest, AVeryLongLineIsAddedByteForByte)
 TEST_F(AddFromFileTest, CancellingTheOpenDialogDoesNothing)
 {
     WriteCoffer();
+    WriteSources();
     Start();
+    const FileStamp index = age(dir.file(QStringLiteral("Tools.cdb")));
+    const auto before = dir.contents();
     FileDialogScript files;
     files.answer(std::nullopt);
     frm->AddFromFileClick();
     EXPECT_EQ(files.asked().size(), 1u);
+    EXPECT_EQ(dir.contents(), before);
+    EXPECT_EQ(stampOf(dir.file(QStringLiteral("Tools.cdb"))), index) << "the index is not written again";
+    EXPECT_EQ(frm->csData->Count(), 1);
+    EXPECT_EQ(Entries(), QStringList{QString::fromLatin1(kFirstLine).chopped(2)});
 }
 
 TEST_F(AddFromFileTest, PathsThatAreNoFileWithAnExtensionDoNothing)

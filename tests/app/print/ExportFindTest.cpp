@@ -72,10 +72,15 @@ TEST_F(PrintFixture, ExportOverAFileWithAByteOrderMarkWritesTheTextAlone)
 TEST_F(PrintFixture, CancelledExportWritesNothing)
 {
     OpenItem("text");
+    const testsupport::FileStamp index = testsupport::age(dir.file("Tools.cdb"));
+    const auto before = dir.contents();
     FileDialogScript files;
     files.answer(std::nullopt);
     frm->ExportMenuClick();
-    EXPECT_FALSE(dir.exists("out.txt"));
+    EXPECT_EQ(dir.contents(), before);
+    EXPECT_EQ(testsupport::stampOf(dir.file("Tools.cdb")), index) << "the index is not written again";
+    EXPECT_EQ(frm->csData->Count(), 1);
+    EXPECT_EQ(Entries(), QStringList{"Demo~Ann~C~12/31/01~coffers\\Tools\\Demo.cci"});
 }
 
 TEST_F(PrintFixture, AFailedExportKeepsTheOldFileAndNamesItInTheExceptionBox)

@@ -2,7 +2,7 @@
 #include "PrintLayout.h"
 
 #include "Exceptions.h"
-#include "Printer.h"
+#include "MulDiv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PrintLayout.h"
 
 #include "Exceptions.h"
-#include "Printer.h"
+#include "MulDiv.h"
 
 namespace printlayout {
 
