@@ -28,8 +28,10 @@ public:
     void SetPatterns(const QStringList& patterns)
     {
         m_patterns.clear();
-        for (const QString& p : patterns)
-            m_patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p));
+        // "*" takes every name: no pattern to match against each of a large folder's files.
+        if (!patterns.contains(QStringLiteral("*")))
+            for (const QString& p : patterns)
+                m_patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p));
         invalidateFilter();
     }
 
