@@ -113,15 +113,15 @@ void FileTreeModel::recheck(Node* node, const QSet<QByteArray>& names)
 void FileTreeModel::change(Node* node, std::vector<char> gone, Nodes arrivals)
 {
     const bool some = !arrivals.empty() || std::find(gone.begin(), gone.end(), 1) != gone.end();
-    removeRows(node, gone);
-    insertRows(node, std::move(arrivals));
+    dropRows(node, gone);
+    addRows(node, std::move(arrivals));
     if (some && node->children.empty()) {
         const QModelIndex at = indexOf(node);
         emit dataChanged(at, at); // its expand button goes
     }
 }
 
-void FileTreeModel::removeRows(Node* node, const std::vector<char>& gone)
+void FileTreeModel::dropRows(Node* node, const std::vector<char>& gone)
 {
     std::vector<std::pair<int, int>> runs = runsOf(gone);
     if (runs.empty())
@@ -149,7 +149,7 @@ void FileTreeModel::removeRows(Node* node, const std::vector<char>& gone)
     }
 }
 
-void FileTreeModel::insertRows(Node* node, Nodes arrivals)
+void FileTreeModel::addRows(Node* node, Nodes arrivals)
 {
     if (arrivals.empty())
         return;

@@ -72,8 +72,8 @@ private:
     void reread(Node* node);
     void recheck(Node* node, const QSet<QByteArray>& names);
     void change(Node* node, std::vector<char> gone, Nodes arrivals);
-    void removeRows(Node* node, const std::vector<char>& gone);
-    void insertRows(Node* node, Nodes arrivals);
+    void dropRows(Node* node, const std::vector<char>& gone);
+    void addRows(Node* node, Nodes arrivals);
     void movePersistent(Node* node);
 
     void nameChanged(int watch, const QByteArray& name);
