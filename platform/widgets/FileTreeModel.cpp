@@ -1,9 +1,10 @@
 #include "FileTreeModel.h"
 
+#include "FileTreeNode.h"
+#include "FolderWatch.h"
 #include "Files.h"
 
 #include <QDir>
-#include <QFileSystemWatcher>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,44 +14,13 @@
 
 namespace platform {
 
-struct FileTreeModel::Entry {
-    QString name;
-    bool dir = false;
-};
-
-struct FileTreeModel::Node {
-    QString name;
-    bool dir = true;
-    bool listed = false;
-    int row = 0;
-    Node* parent = nullptr;
-    std::vector<std::unique_ptr<Node>> children;
-
-    Node* child(const QString& childName) const
-    {
-        for (const auto& c : children)
-            if (c->name == childName)
-                return c.get();
-        return nullptr;
-    }
-    void renumber()
-    {
-        for (size_t i = 0; i < children.size(); ++i)
-            children[i]->row = int(i);
-    }
-};
-
 namespace {
 constexpr int kChangeDelayMs = 100;
-
-bool hasEscapedBytes(const QString& path)
-{
-    return nativePath(path) != QFile::encodeName(path);
-}
+// Past this many names a folder is read again whole; it bounds what a storm of notices can hold.
+constexpr qsizetype kMaxPendingNames = 65536;
 } // namespace
 
-FileTreeModel::FileTreeModel(QObject* parent)
-    : QAbstractItemModel(parent), m_root(std::make_unique<Node>())
+FileTreeModel::FileTreeModel(QObject* parent) : QAbstractItemModel(parent), m_root(std::make_unique<Node>())
 {
     m_collator.setNumericMode(true);
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -60,9 +30,11 @@ FileTreeModel::FileTreeModel(QObject* parent)
     m_root->children.push_back(std::move(top));
     m_root->listed = true;
 
-    m_watcher = new QFileSystemWatcher(this);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileTreeModel::folderChanged);
-    // A folder that changes file by file (an unpacked archive, say) is read again once.
+    m_watch = new FolderWatch(this);
+    connect(m_watch, &FolderWatch::nameChanged, this, &FileTreeModel::nameChanged);
+    connect(m_watch, &FolderWatch::folderGone, this, &FileTreeModel::folderGone);
+    connect(m_watch, &FolderWatch::overflowed, this, &FileTreeModel::overflowed);
+    // A folder that changes file by file (an unpacked archive, say) is looked at once a while.
     m_changed = new QTimer(this);
     m_changed->setSingleShot(true);
     m_changed->setInterval(kChangeDelayMs);
@@ -89,6 +61,44 @@ QString FileTreeModel::pathOf(const Node* node) const
     return above.endsWith(QLatin1Char('/')) ? above + node->name : above + QLatin1Char('/') + node->name;
 }
 
+std::unique_ptr<FileTreeModel::Node> FileTreeModel::makeNode(QString name, bool dir, Node* parent) const
+{
+    return makeNode(std::move(name), dir, parent, m_collator.sortKey(name));
+}
+
+std::unique_ptr<FileTreeModel::Node> FileTreeModel::makeNode(QString name, bool dir, Node* parent,
+                                                             const QCollatorSortKey& key) const
+{
+    auto node = std::make_unique<Node>();
+    node->key = key;
+    node->name = std::move(name);
+    node->dir = dir;
+    node->parent = parent;
+    return node;
+}
+
+FileTreeModel::Node* FileTreeModel::child(const Node* folder, const QString& name) const
+{
+    if (folder == m_root.get()) {
+        Node* top = folder->children.front().get();
+        return top->name == name ? top : nullptr;
+    }
+    return child(folder, name, m_collator.sortKey(name));
+}
+
+FileTreeModel::Node* FileTreeModel::child(const Node* folder, const QString& name, const QCollatorSortKey& key) const
+{
+    const auto& children = folder->children;
+    for (const bool dir : {true, false}) {
+        const auto at = std::lower_bound(children.begin(), children.end(), 0, [&](const auto& c, int) {
+            return sortsBefore(c->dir, *c->key, c->name, dir, key, name);
+        });
+        if (at != children.end() && (*at)->dir == dir && (*at)->name == name)
+            return at->get();
+    }
+    return nullptr;
+}
+
 std::vector<FileTreeModel::Entry> FileTreeModel::readFolder(const Node* node) const
 {
     std::vector<Entry> entries;
@@ -111,58 +121,56 @@ std::vector<FileTreeModel::Entry> FileTreeModel::readFolder(const Node* node) co
         entries.push_back({pathFromNative(QByteArray(name)), isDir});
     }
     ::closedir(dir);
-    // One collation key a name, not one collation a comparison: a folder of 100,000 files sorts in
-    // a fraction of the time.
-    std::vector<std::pair<QCollatorSortKey, size_t>> keys;
-    keys.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        keys.emplace_back(m_collator.sortKey(entries[i].name), i);
-    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-        const Entry& x = entries[a.second];
-        const Entry& y = entries[b.second];
-        if (x.dir != y.dir)
-            return x.dir;
-        const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : x.name < y.name;
-    });
-    std::vector<Entry> sorted;
-    sorted.reserve(entries.size());
-    for (const auto& key : keys)
-        sorted.push_back(std::move(entries[key.second]));
-    return sorted;
+    return entries;
 }
 
 void FileTreeModel::list(Node* node)
 {
+    // Watched before it is read, so nothing made in between is missed.
+    watch(node);
     std::vector<Entry> entries = readFolder(node);
     node->listed = true;
-    const QString path = pathOf(node);
-    if (!hasEscapedBytes(path))
-        m_watcher->addPath(path);
     if (entries.empty()) {
         const QModelIndex at = indexOf(node);
         emit dataChanged(at, at); // its expand button goes
         return;
     }
-    beginInsertRows(indexOf(node), 0, int(entries.size()) - 1);
-    for (Entry& e : entries) {
-        auto child = std::make_unique<Node>();
-        child->name = std::move(e.name);
-        child->dir = e.dir;
-        child->parent = node;
-        node->children.push_back(std::move(child));
-    }
+    // One collation key a name, kept with it, not one collation a comparison: a folder of
+    // 100,000 files sorts in a fraction of the time, and a change sorts only what came.
+    Nodes children;
+    children.reserve(entries.size());
+    for (Entry& e : entries)
+        children.push_back(makeNode(std::move(e.name), e.dir, node));
+    std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) { return sortsBefore(a, b); });
+    beginInsertRows(indexOf(node), 0, int(children.size()) - 1);
+    node->children = std::move(children);
     node->renumber();
     endInsertRows();
 }
 
+void FileTreeModel::watch(Node* node)
+{
+    if (node->watch >= 0)
+        return;
+    node->watch = m_watch->add(nativePath(pathOf(node)));
+    if (node->watch >= 0)
+        m_watched[node->watch].append(node);
+}
+
 void FileTreeModel::forget(Node* node)
 {
-    if (!node->listed)
-        return;
-    m_watcher->removePath(pathOf(node));
+    m_pending.remove(node);
+    if (node->watch >= 0) {
+        QList<Node*>& nodes = m_watched[node->watch];
+        nodes.removeOne(node);
+        if (nodes.isEmpty())
+            m_watched.remove(node->watch);
+        m_watch->remove(node->watch);
+        node->watch = -1;
+    }
     for (const auto& c : node->children)
-        forget(c.get());
+        if (c->listed)
+            forget(c.get());
 }
 
 void FileTreeModel::refresh(const QModelIndex& folder)
@@ -170,87 +178,64 @@ void FileTreeModel::refresh(const QModelIndex& folder)
     Node* node = nodeOf(folder);
     if (!node->dir || node == m_root.get())
         return;
-    if (!node->listed) {
+    if (node->listed)
+        reread(node);
+    else
         list(node);
-        return;
-    }
-    const std::vector<Entry> fresh = readFolder(node);
-    const QModelIndex at = indexOf(node);
-    const auto same = [](const Node& n, const Entry& e) { return n.name == e.name && n.dir == e.dir; };
-
-    // What went: removed in runs from the end, so the rows above keep their numbers.
-    QSet<QString> stays;
-    for (const Entry& e : fresh)
-        stays.insert(e.name + (e.dir ? QLatin1Char('/') : QLatin1Char(' ')));
-    auto& children = node->children;
-    for (int last = int(children.size()) - 1; last >= 0;) {
-        const auto gone = [&](int r) {
-            const Node& n = *children[size_t(r)];
-            return !stays.contains(n.name + (n.dir ? QLatin1Char('/') : QLatin1Char(' ')));
-        };
-        if (!gone(last)) {
-            --last;
-            continue;
-        }
-        int first = last;
-        while (first > 0 && gone(first - 1))
-            --first;
-        beginRemoveRows(at, first, last);
-        for (int r = first; r <= last; ++r)
-            forget(children[size_t(r)].get());
-        children.erase(children.begin() + first, children.begin() + last + 1);
-        node->renumber();
-        endRemoveRows();
-        last = first - 1;
-    }
-
-    // What came: the rows left are in the new order already, so the first i rows always match.
-    for (size_t i = 0; i < fresh.size();) {
-        if (i < children.size() && same(*children[i], fresh[i])) {
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < fresh.size() && !(i < children.size() && same(*children[i], fresh[end])))
-            ++end;
-        beginInsertRows(at, int(i), int(end) - 1);
-        std::vector<std::unique_ptr<Node>> run;
-        for (size_t k = i; k < end; ++k) {
-            auto child = std::make_unique<Node>();
-            child->name = fresh[k].name;
-            child->dir = fresh[k].dir;
-            child->parent = node;
-            run.push_back(std::move(child));
-        }
-        children.insert(children.begin() + qsizetype(i), std::make_move_iterator(run.begin()),
-                        std::make_move_iterator(run.end()));
-        node->renumber();
-        endInsertRows();
-        i = end;
-    }
-    if (fresh.empty())
-        emit dataChanged(at, at);
 }
 
-void FileTreeModel::folderChanged(const QString& path)
+void FileTreeModel::nameChanged(int watch, const QByteArray& name)
 {
-    m_pending.insert(path);
-    m_changed->start();
+    for (Node* node : m_watched.value(watch)) {
+        Pending& pending = m_pending[node];
+        if (pending.all)
+            continue;
+        pending.names.insert(name);
+        if (pending.names.size() > kMaxPendingNames)
+            pending = Pending{true, {}};
+    }
+    if (!m_changed->isActive())
+        m_changed->start();
+}
+
+void FileTreeModel::folderGone(int watch)
+{
+    // Read again: it may be there again by the same path already, and is then watched anew. Its
+    // folder looks at its name, which may be a link that now leads nowhere.
+    for (Node* node : m_watched.take(watch)) {
+        node->watch = -1;
+        m_pending[node] = Pending{true, {}};
+        Pending& above = m_pending[node->parent];
+        if (!above.all)
+            above.names.insert(nativePath(node->name));
+    }
+    if (!m_changed->isActive())
+        m_changed->start();
+}
+
+void FileTreeModel::overflowed()
+{
+    for (const QList<Node*>& nodes : std::as_const(m_watched))
+        for (Node* node : nodes)
+            m_pending[node] = Pending{true, {}};
+    if (!m_changed->isActive())
+        m_changed->start();
 }
 
 void FileTreeModel::refreshChanged()
 {
-    const QSet<QString> pending = std::exchange(m_pending, {});
-    for (const QString& path : pending) {
-        // Only folders still listed; none is listed on the way to find them.
-        Node* node = m_root->children.front().get();
-        for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-            node = node->listed ? node->child(part) : nullptr;
-            if (!node)
-                break;
-        }
-        if (node && node->listed)
-            refresh(indexOf(node));
+    // One at a time: a change may forget folders still waiting, and takes them out of the queue.
+    while (!m_pending.isEmpty()) {
+        const auto first = m_pending.begin();
+        Node* node = first.key();
+        const Pending pending = first.value();
+        m_pending.erase(first);
+        if (!node->listed || node == m_root.get())
+            continue;
+        if (pending.all || node->watch < 0)
+            reread(node);
+        else
+            recheck(node, pending.names);
     }
 }
 
@@ -264,11 +249,11 @@ QModelIndex FileTreeModel::index(const QString& path)
             return {};
         if (!node->listed)
             list(node);
-        Node* next = node->child(part);
+        Node* next = child(node, part);
         if (!next) {
             // Perhaps made since the folder was read, and its change notice is still on the way.
             refresh(indexOf(node));
-            next = node->child(part);
+            next = child(node, part);
         }
         if (!next)
             return {};
@@ -316,14 +301,12 @@ QVariant FileTreeModel::data(const QModelIndex& index, int role) const
         return {};
     const Node* node = nodeOf(index);
     switch (role) {
-    case Qt::DisplayRole:
-        return readableName(node->name);
+    case Qt::DisplayRole: return readableName(node->name);
     case Qt::DecorationRole:
         if (node->parent == m_root.get())
             return m_icons.icon(QAbstractFileIconProvider::Drive);
         return m_icons.icon(node->dir ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -28,8 +28,10 @@ public:
     void SetPatterns(const QStringList& patterns)
     {
         m_patterns.clear();
-        for (const QString& p : patterns)
-            m_patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p));
+        // "*" takes every name: no pattern to match against each of a large folder's files.
+        if (!patterns.contains(QStringLiteral("*")))
+            for (const QString& p : patterns)
+                m_patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p));
         invalidateFilter();
     }
 
@@ -138,7 +140,8 @@ TOpenFileForm::TOpenFileForm(QWidget* parent, const QString& title, const QStrin
     if (!types.isEmpty())
         m_filter->SetPatterns(types.front().patterns);
 
-    const QString start = initialPath.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir::current().absoluteFilePath(initialPath));
+    const QString start =
+        initialPath.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir::current().absoluteFilePath(initialPath));
     if (directoryExists(start)) {
         SetFolder(start);
     } else if (SetFolder(parentOf(start))) {
@@ -232,6 +235,20 @@ void TOpenFileForm::choose(const QString& path)
     }
     m_path = path;
     accept();
+}
+
+void TOpenFileForm::keyPressEvent(QKeyEvent* event)
+{
+    // The boxes and the list act on Return themselves and pass it on; the dialog must not press
+    // Open after them. Return elsewhere, or in the list with nothing in it current, opens.
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* from = focusWidget();
+    if (isReturn
+        && (from == m_folderEdit || from == m_nameEdit || (from == m_list && m_list->currentIndex().isValid()))) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TOpenFileForm::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -26,6 +27,24 @@ public:
     ~RawFile() { ::unlink(m_path.constData()); }
     RawFile(const RawFile&) = delete;
     RawFile& operator=(const RawFile&) = delete;
+
+    const QByteArray& path() const { return m_path; }
+
+private:
+    QByteArray m_path;
+};
+
+// A folder made by the bytes of its path; it goes again with this object, once emptied (its raw
+// files declared after it go first).
+class RawFolder {
+public:
+    explicit RawFolder(QByteArray path) : m_path(std::move(path))
+    {
+        EXPECT_EQ(::mkdir(m_path.constData(), 0755), 0) << m_path.constData();
+    }
+    ~RawFolder() { ::rmdir(m_path.constData()); }
+    RawFolder(const RawFolder&) = delete;
+    RawFolder& operator=(const RawFolder&) = delete;
 
     const QByteArray& path() const { return m_path; }
 

@@ -17,8 +17,8 @@
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
-
 
 using platform::TOpenFileForm;
 
@@ -103,7 +103,8 @@ TEST_F(OpenFileDialogTest, TypedNamesFoldersAndTheWayUp)
         emit form.NameEdit()->textEdited(form.NameEdit()->text());
         form.OpenClicked();
         ASSERT_EQ(messages.count(), 1);
-        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("File not found"))) << messages.last().text.toStdString();
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("File not found")))
+            << messages.last().text.toStdString();
         EXPECT_EQ(form.Path(), QString());
     }
     // A path typed whole, and a folder typed into the look-in box.
@@ -120,6 +121,60 @@ TEST_F(OpenFileDialogTest, TypedNamesFoldersAndTheWayUp)
     emit form.NameEdit()->textEdited(form.NameEdit()->text());
     form.OpenClicked();
     EXPECT_EQ(form.Path(), dir.filePath("notes.txt"));
+}
+
+// Return as the keyboard gives it: to the box with the focus, and on to the dialog when the box
+// leaves it.
+void pressReturn(QWidget* box)
+{
+    box->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &press);
+}
+
+TEST_F(OpenFileDialogTest, ReturnDoesWhatTheBoxWithTheFocusDoesAndNoMore)
+{
+    make("sub.d/notes.txt", "inner notes\n");
+    // Each opened at a file, as the dialog is with the file chosen last; the name box shows it.
+    const auto opened = [&](const QString& name) {
+        auto form = std::make_unique<TOpenFileForm>(nullptr, QStringLiteral("Open"), all, dir.filePath("notes.txt"));
+        form->show();
+        form->NameEdit()->setText(name);
+        emit form->NameEdit()->textEdited(name);
+        return form;
+    };
+    // A folder typed into "Look in" is only gone to, whether a file of the name is in it or not
+    // (no message is scripted: a "File not found" fails the test).
+    for (const char* name : {"notes.txt", "missing.c"}) {
+        SCOPED_TRACE(name);
+        auto form = opened(QString::fromLatin1(name));
+        form->FolderEdit()->setText(dir.filePath("sub.d"));
+        pressReturn(form->FolderEdit());
+        EXPECT_EQ(form->Folder(), dir.filePath("sub.d"));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->Path(), QString());
+    }
+    // A folder entered from the list is only gone to as well.
+    {
+        auto form = opened(QStringLiteral("notes.txt"));
+        choose(*form, QStringLiteral("sub.d"));
+        pressReturn(form->Files());
+        EXPECT_EQ(form->Folder(), dir.filePath("sub.d"));
+        EXPECT_TRUE(form->isVisible());
+    }
+    // In the name box a name that is not there is said once, and one that is there opens.
+    {
+        auto form = opened(QStringLiteral("missing.c"));
+        testsupport::MessageScript messages;
+        messages.answer(platform::mbOK);
+        pressReturn(form->NameEdit());
+        EXPECT_EQ(messages.count(), 1);
+        EXPECT_TRUE(form->isVisible());
+    }
+    auto form = opened(QStringLiteral("sub.d/notes.txt"));
+    pressReturn(form->NameEdit());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->Path(), dir.filePath("sub.d/notes.txt"));
 }
 
 TEST_F(OpenFileDialogTest, TheFileTypeChosenFiltersTheFilesButNoFolder)

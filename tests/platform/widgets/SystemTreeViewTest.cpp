@@ -10,6 +10,7 @@
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <unistd.h>
 
 using platform::TdfsSystemTreeView;
@@ -124,8 +125,110 @@ TEST(SystemTreeView, FollowsTheDiskAndKeepsWhatIsOpenAndSelected)
     makeFile(QFile::encodeName(dir.filePath("new.c")));
     tree.setCurrentIndex(tree.model()->index(2, 0, folder)); // keep.c
     const QStringList now{"open.d", "added.c", "keep.c", "new.c"};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsUnder(tree, folder) == now; }, 5000)) << rowsUnder(tree, folder).join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsUnder(tree, folder) == now; }, 5000))
+        << rowsUnder(tree, folder).join(' ').toStdString();
     EXPECT_EQ(tree.Selection(), dir.filePath("keep.c"));
     EXPECT_TRUE(tree.isExpanded(tree.model()->index(0, 0, folder))) << "open.d stays open";
     EXPECT_EQ(rowsUnder(tree, tree.model()->index(0, 0, folder)), QStringList{"inner"});
+}
+
+namespace {
+// Counts the runs of rows a folder is told of, as a view pays for each.
+struct Runs {
+    explicit Runs(const QAbstractItemModel* model, const QModelIndex& folder)
+    {
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &context,
+                         [this, folder](const QModelIndex& parent) { removed += parent == folder; });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &context,
+                         [this, folder](const QModelIndex& parent) { inserted += parent == folder; });
+    }
+    QObject context;
+    int removed = 0;
+    int inserted = 0;
+};
+
+QByteArray numbered(int i)
+{
+    return "f" + QByteArray::number(i) + ".c";
+}
+} // namespace
+
+TEST(SystemTreeView, EveryOtherFileGoneOrBackIsShownInAFewRunsAndKeepsWhatIsOpenAndSelected)
+{
+    constexpr int kFiles = 2000;
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("open.d/inner"));
+    for (int i = 0; i < kFiles; ++i)
+        makeFile(base + '/' + numbered(i));
+    TdfsSystemTreeView tree;
+    tree.SetSelection(dir.filePath("open.d/inner"));
+    tree.SetSelection(dir.filePath("f1999.c"));
+    const QModelIndex folder = tree.currentIndex().parent();
+    QStringList all{"open.d"};
+    QStringList odd{"open.d"};
+    for (int i = 0; i < kFiles; ++i) {
+        all << QString::fromLatin1(numbered(i));
+        if (i % 2)
+            odd << QString::fromLatin1(numbered(i));
+    }
+    ASSERT_EQ(rowsUnder(tree, folder), all);
+
+    const auto follows = [&](const QStringList& rows) {
+        return QTest::qWaitFor([&] { return rowsUnder(tree, folder) == rows; }, 10000);
+    };
+    {
+        Runs runs(tree.model(), folder);
+        for (int i = 0; i < kFiles; i += 2)
+            ASSERT_EQ(::unlink((base + '/' + numbered(i)).constData()), 0);
+        EXPECT_TRUE(follows(odd)) << rowsUnder(tree, folder).size();
+        EXPECT_LE(runs.removed, 4) << "runs of rows removed";
+    }
+    EXPECT_EQ(tree.Selection(), dir.filePath("f1999.c"));
+    EXPECT_TRUE(tree.isExpanded(tree.model()->index(0, 0, folder))) << "open.d stays open";
+    {
+        Runs runs(tree.model(), folder);
+        for (int i = 0; i < kFiles; i += 2)
+            makeFile(base + '/' + numbered(i));
+        EXPECT_TRUE(follows(all)) << rowsUnder(tree, folder).size();
+        EXPECT_LE(runs.inserted, 4) << "runs of rows inserted";
+    }
+    EXPECT_EQ(tree.Selection(), dir.filePath("f1999.c"));
+    EXPECT_EQ(tree.currentIndex().row(), kFiles);
+    EXPECT_TRUE(tree.isExpanded(tree.model()->index(0, 0, folder)));
+    EXPECT_EQ(rowsUnder(tree, tree.model()->index(0, 0, folder)), QStringList{"inner"});
+}
+
+TEST(SystemTreeView, AFolderMadeAgainWhileShownOrNamedInBytesThatAreNotUtf8IsFollowed)
+{
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("again.d"));
+    makeFile(base + "/again.d/old.c");
+    const testsupport::RawFolder latinFolder(base + "/caf\xE9.d");
+    std::optional<testsupport::RawFile> latinFile;
+    const QString latin = platform::pathFromNative(latinFolder.path());
+    TdfsSystemTreeView tree;
+    tree.SetSelection(latin);
+    tree.expand(tree.currentIndex());
+    const QPersistentModelIndex latinRow = tree.currentIndex();
+    tree.SetSelection(dir.filePath("again.d/old.c"));
+    const QPersistentModelIndex againRow = tree.currentIndex().parent();
+
+    // Removed and made again at once, before its folder looks at it.
+    ASSERT_TRUE(QDir(dir.filePath("again.d")).removeRecursively());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("again.d"));
+    makeFile(base + "/again.d/new.c");
+    QTest::qWait(300);
+    makeFile(base + "/again.d/later.c");
+    latinFile.emplace(latinFolder.path() + "/later.c", "x\n");
+    ASSERT_TRUE(againRow.isValid());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return rowsUnder(tree, againRow) == QStringList({"later.c", "new.c"});
+        },
+        5000))
+        << rowsUnder(tree, againRow).join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsUnder(tree, latinRow) == QStringList{"later.c"}; }, 5000))
+        << rowsUnder(tree, latinRow).join(' ').toStdString();
 }
