@@ -163,6 +163,10 @@ protected:
 
 private:
     int m_leftSide = 200;
+    // FileLabel's path at the last open, and the item file as it is reached: by the index line's
+    // own bytes where the path shows their Windows-1252 text.
+    QString m_openPath;
+    QString m_openFile;
     void BuildCommands();
     void ConnectHandlers();
     // Each companion file connects the handlers it defines.

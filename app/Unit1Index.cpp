@@ -35,12 +35,12 @@ void TMainFrm::LoadCofferData(const QString& path)
         // A missing or unreadable index reads as an empty coffer; csData is left empty, never
         // holding another coffer's lines.
     }
-    ItemList->Load(index.Lines());
+    ItemList->Load(index.Lines(), index.Cp1252Lines());
 }
 
 void TMainFrm::RebuildCofferData()
 {
-    csData->Index().SetLines(ItemList->Lines());
+    csData->Index().SetLines(ItemList->Lines(), ItemList->Cp1252Rows());
 }
 
 void TMainFrm::SaveCofferIndex(const std::optional<QString>& appended)

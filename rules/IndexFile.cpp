@@ -5,6 +5,8 @@ void IndexFile::Add(const QString& line)
     if (m_text.lines.isEmpty())
         m_text.endsWithBreak = true;
     m_text.lines.append(line);
+    if (!m_text.cp1252.isEmpty())
+        m_text.cp1252.append(false);
 }
 
 void IndexFile::Load(const QString& path)
@@ -14,13 +16,14 @@ void IndexFile::Load(const QString& path)
     m_text = platform::readTextFile(path, &m_origin);
 }
 
-void IndexFile::SetLines(const QStringList& lines)
+void IndexFile::SetLines(const QStringList& lines, const QList<bool>& cp1252)
 {
     m_text.lines = lines;
+    m_text.cp1252 = cp1252;
     m_text.endsWithBreak = !lines.isEmpty();
 }
 
 void IndexFile::Save(const QString& path)
 {
-    platform::saveMemoText(path, m_text.lines, m_text.endsWithBreak, m_origin);
+    platform::saveMemoText(path, m_text, m_origin);
 }
