@@ -131,6 +131,25 @@ TEST_F(ItemPaths, ACoffersFolderThatIsALinkAndLinksThatStayInsideKeepWorking)
     ExpectOutsideUntouched();
 }
 
+// A line in Windows-1252 reaches its file by its bytes, and a link of such a name is asked of the
+// system by those same bytes: one leading out of the coffers is refused.
+TEST_F(ItemPaths, ALinkNamedByTheBytesOfALineInWindows1252IsRefusedWhenItLeadsOut)
+{
+    const QByteArray link = QFile::encodeName(dir.file("w/coffers/Tools")) + "/Caf\xe9.cci";
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.file("outside.txt")).constData(), link.constData()), 0);
+    const std::unique_ptr<const char, int (*)(const char*)> unlinked(link.constData(), ::unlink);
+    dir.write("w/Tools.cdb", "Caf\xe9~Eve~C~1/1/01~coffers\\Tools\\Caf\xe9.cci\r\n" + editortest::kToolsIndex);
+    Start();
+    MessageScript boxes;
+    boxes.answer(platform::mbOK);
+    Open(0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.contains("leads outside the folder")) << boxes.last().text.toStdString();
+    EXPECT_EQ(frm->ListView1->topLevelItemCount(), 4);
+    EXPECT_TRUE(frm->FileLabel->text().isEmpty());
+    ExpectOutsideUntouched();
+}
+
 TEST_F(ItemPaths, AnItemFileLargerThanTheEditorTakesIsRefusedAndItsEntryKept)
 {
     // Text at its start, so only its size can stop it; the rest is a hole, never read.
