@@ -2,7 +2,7 @@
 // The active coffer's index as its file holds it: one index line per item, in file order, with the
 // file's own ending, which lines it held in Windows-1252 (an index from the program's Windows days),
 // and where a load found the lines, so that a write of mostly the same lines takes the unchanged
-// ones from the file. The one object that reads and writes an index file.
+// ones from the file. csData holds the one that loads and saves the active coffer's index.
 #include "TextFile.h"
 
 #include <QString>
@@ -20,7 +20,7 @@ public:
     // Replaces the lines with the file's; throws EFileError and leaves the index empty on failure.
     void Load(const QString& path);
     // Replaces the lines (and which are in Windows-1252), every one then followed by a break.
-    void SetLines(const QStringList& lines, const QList<bool>& cp1252 = {});
+    void SetLines(const QStringList& lines, const QList<bool>& cp1252);
     // Writes the lines exactly (CR LF between them, after the last only when it has one), each in
     // the code page it is in; those still as the last load read them are taken from that file while
     // it is unchanged.
