@@ -33,8 +33,8 @@ public:
     virtual void ShowNoItem() = 0;
     // One field of every entry, in list order.
     virtual QStringList EntryFields(int field) const = 0;
-    // The line appended to the active coffer's index: csData rebuilt from the list, the line added,
-    // the index file written and reloaded into the list. A failed write throws and leaves csData
+    // The line appended to the active coffer's index: the index save with the line after the list's
+    // lines, then the index file reloaded into the list. A failed write throws and leaves csData
     // as the list reads.
     virtual void AppendIndexLine(const QString& line) = 0;
     // The editor page in front.

@@ -2,7 +2,8 @@
 // TMainFrm, the main window: the coffer list, the editor pane, the file browser and every command.
 // Handlers are split by concern into companion files of this unit:
 //   Unit1.cpp         construction of the window and its command table, the connect block
-//   Unit1Index.cpp    the coffer index: SplitString, LoadCofferData, RebuildCofferData, DeleteCofferItem
+//   Unit1Index.cpp    the coffer index: SplitString, LoadCofferData, RebuildCofferData, DeleteCofferItem,
+//                     SaveCofferIndex
 //   Unit1Startup.cpp  InitMainFrm (start-up) and FormClose (shut-down)
 //   Unit1Editor.cpp   opening, editing and saving items; the idle rules; view toggles
 //   Unit1Items.cpp    renaming, deleting and rearranging entries
@@ -18,6 +19,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <optional>
 
 class ItemListModel;
 class QPlainTextEdit;
@@ -39,8 +41,10 @@ public:
     void LoadCofferData(const QString& path);
     void RebuildCofferData();
     void DeleteCofferItem(bool confirm);
-    // RebuildCofferData, then csData written to the active coffer's index file.
-    void SaveCofferIndex();
+    // The index save, the one way csData reaches a file: RebuildCofferData, then csData written to
+    // the active coffer's index file (none while no coffer is active). A line appended goes after
+    // the list's lines; should the write fail, csData holds the list's lines again.
+    void SaveCofferIndex(const std::optional<QString>& appended = std::nullopt);
     // The active coffer's index file name: ChangeCoffer's text + ".cdb".
     QString CofferIndexPath() const;
     // The list's selected entry, or a null entry.
@@ -159,6 +163,10 @@ protected:
 
 private:
     int m_leftSide = 200;
+    // FileLabel's path at the last open, and the item file as it is reached: by the index line's
+    // own bytes where the path shows their Windows-1252 text.
+    QString m_openPath;
+    QString m_openFile;
     void BuildCommands();
     void ConnectHandlers();
     // Each companion file connects the handlers it defines.

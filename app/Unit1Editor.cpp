@@ -100,10 +100,12 @@ void TMainFrm::ListView1DblClick()
         return;
     const QString title = entry->text(kTitle);
     const QString path = entry->text(kItemPath);
+    // A line in Windows-1252 names its file by its own bytes, not by the text they read as.
+    const QString stored = ItemList->ItemFile(entry.Index());
 
     // An entry whose path leads out of the coffers, or whose file is more than the editor takes,
     // is refused and kept: neither is damage that removing the entry would mend.
-    const QString file = ItemFileOnDisk(path);
+    const QString file = ItemFileOnDisk(stored);
     CheckCodeCapacity(file);
 
     // FileLabel takes the path only once the file has been read, so a failed open leaves Save
@@ -121,6 +123,8 @@ void TMainFrm::ListView1DblClick()
         return;
     }
     FileLabel->setText(path);
+    m_openPath = path;
+    m_openFile = stored;
     SourceFile->SetText(text);
 
     TitleLabel->setText(QStringLiteral(" ") + ShownField(title));
@@ -158,7 +162,7 @@ void TMainFrm::SaveMenuClick()
                              QStringLiteral("Invalid Field"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
-    platform::saveMemoText(ItemFileOnDisk(path), SourceFile->Text());
+    platform::saveMemoText(ItemFileOnDisk(path == m_openPath ? m_openFile : path), SourceFile->Text());
 
     // The language goes only to the open item's own entry; the remembered position may name
     // another entry (or none) after deletes, moves and coffer switches.

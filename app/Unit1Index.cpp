@@ -1,9 +1,11 @@
 // The coffer index: csData mirrors the active coffer's index file line by line, ListView1 shows one
-// entry per line. Loads go file → csData → list; saves go list → csData → file. The list's model
-// holds csData's own list of lines, so a line nobody changed costs nothing to load or to hand back.
+// entry per line. Loads go file → csData → list; saves go list → csData → file, all of them through
+// SaveCofferIndex. The list's model holds csData's own list of lines, so a line nobody changed
+// costs nothing to load or to hand back.
 #include "Unit1.h"
 
 #include "CofferData.h"
+#include "IndexFile.h"
 
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -26,27 +28,38 @@ platform::TListItem TMainFrm::SelectedEntry() const
 
 void TMainFrm::LoadCofferData(const QString& path)
 {
+    IndexFile& index = csData->Index();
     try {
-        csData->LoadFromFile(path);
+        index.Load(path);
     } catch (const platform::EFileError&) {
         // A missing or unreadable index reads as an empty coffer; csData is left empty, never
         // holding another coffer's lines.
     }
-    ItemList->Load(csData->Lines());
+    ItemList->Load(index.Lines(), index.Cp1252Lines());
 }
 
 void TMainFrm::RebuildCofferData()
 {
-    csData->SetLines(ItemList->Lines());
+    csData->Index().SetLines(ItemList->Lines(), ItemList->Cp1252Rows());
 }
 
-void TMainFrm::SaveCofferIndex()
+void TMainFrm::SaveCofferIndex(const std::optional<QString>& appended)
 {
     RebuildCofferData();
     // With no active coffer there is no index file to write (one for an empty name would belong to none).
     if (ChangeCoffer->currentText().isEmpty())
         return;
-    csData->SaveToFile(CofferIndexPath());
+    IndexFile& index = csData->Index();
+    if (appended)
+        index.Add(*appended);
+    try {
+        index.Save(CofferIndexPath());
+    } catch (...) {
+        // An appended line that did not reach the file is in no entry either.
+        if (appended)
+            RebuildCofferData();
+        throw;
+    }
 }
 
 void TMainFrm::DeleteCofferItem(bool confirm)

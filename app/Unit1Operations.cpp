@@ -80,17 +80,9 @@ QStringList TMainFrm::EntryFields(int field) const
 
 void TMainFrm::AppendIndexLine(const QString& line)
 {
-    const QString indexPath = CofferIndexPath();
-    // From the list, so a language that Save put into an entry reaches the file too.
-    RebuildCofferData();
-    csData->Add(line);
-    try {
-        csData->SaveToFile(indexPath);
-    } catch (...) {
-        RebuildCofferData();
-        throw;
-    }
-    LoadCofferData(indexPath);
+    // After the list's lines, so a language that Save put into an entry reaches the file too.
+    SaveCofferIndex(line);
+    LoadCofferData(CofferIndexPath());
 }
 
 void TMainFrm::ShowEditorPage()

@@ -176,9 +176,7 @@ int TMainFrm::LeftSide() const
 
 void TMainFrm::SaveDataFiles()
 {
-    RebuildCofferData();
-    if (!ChangeCoffer->currentText().isEmpty())
-        csData->SaveToFile(CofferIndexPath());
+    SaveCofferIndex();
 
     QStringList coffers;
     for (int i = 0; i < ChangeCoffer->count(); ++i)

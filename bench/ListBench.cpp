@@ -20,7 +20,6 @@
 
 #include "Application.h"
 #include "CodeMemo.h"
-#include "DataMemo.h"
 #include "Dialogs.h"
 #include "FindDialog.h"
 

@@ -1,5 +1,6 @@
 // The text list reader on any bytes, mixed encodings included: what is read from a file equals
-// decoding the bytes, and a list or memo written from it reads back as the same text.
+// decoding the bytes, a list or memo written from it reads back as the same text, and lines written
+// back in the code pages they were read in read back in them.
 #include "FuzzSupport.h"
 #include "TextFile.h"
 
@@ -30,6 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::check(loadStrings(QStringLiteral("list.lst")) == read.lines, "a list does not read back");
     saveStrings(QStringLiteral("list.lst"), read.lines);
     fuzz::check(loadStrings(QStringLiteral("list.lst")) == read.lines, "a list saved over itself changed");
+
+    // Lines read as Windows-1252 go back in it: the same lines come back, each in its code page.
+    TextFileOrigin none;
+    QFile::remove(QStringLiteral("kept.cdb"));
+    saveMemoText(QStringLiteral("kept.cdb"), read, none);
+    const TextLines kept = readTextFile(QStringLiteral("kept.cdb"));
+    fuzz::check(kept.lines == read.lines && kept.cp1252 == read.cp1252, "a line changed its code page");
 
     saveMemoText(QStringLiteral("in.txt"), read.memoText());
     fuzz::check(readTextFile(QStringLiteral("in.txt")).memoText() == read.memoText(), "a memo does not read back");

@@ -58,7 +58,7 @@ QString ItemFileOnDisk(const QString& itemPath)
     const auto refuse = [&] {
         throw platform::EFileError(QStringLiteral("The item path \"%1\" leads outside the folder \"%2\". Snippary "
                                                   "reads and writes item files only inside that folder.")
-                                       .arg(itemPath, CoffersFolder()));
+                                       .arg(platform::readableName(itemPath), CoffersFolder()));
     };
     const QString path = StoredPathOnDisk(itemPath);
     const QString folder = CoffersFolder();
@@ -68,21 +68,22 @@ QString ItemFileOnDisk(const QString& itemPath)
 
     // Links are followed as the system will follow them: the nearest part of the path that exists
     // is resolved, and the rest of it cannot lead anywhere else. A link that points nowhere would
-    // still be followed by a write, to wherever it names.
-    const QString base = QFileInfo(folder).canonicalFilePath();
+    // still be followed by a write, to wherever it names. Asked of the system by the path's bytes,
+    // which need not be UTF-8.
+    const QString base = platform::canonicalPath(folder);
     if (base.isEmpty())
         return clean; // no coffers folder: nothing below it exists, and a write fails on its own
     QString probe = clean;
     QString rest;
     while (probe != folder) {
         const QFileInfo info(probe);
-        if (info.exists()) {
-            const QString resolved = info.canonicalFilePath() + rest;
+        if (platform::pathExists(probe)) {
+            const QString resolved = platform::canonicalPath(probe) + rest;
             if (!resolved.startsWith(base + QLatin1Char('/')))
                 refuse();
             return clean;
         }
-        if (info.isSymLink())
+        if (platform::isSymLink(probe))
             refuse();
         rest.prepend(QLatin1Char('/') + info.fileName());
         probe = info.path();

@@ -2,6 +2,9 @@
 
 #include "CofferData.h"
 
+#include "Files.h"
+#include "TextFile.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -37,24 +40,34 @@ ItemListModel::ItemListModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 ItemListModel::~ItemListModel() = default;
 
-void ItemListModel::Load(const QStringList& lines)
+void ItemListModel::Load(const QStringList& lines, const QList<bool>& cp1252)
 {
     beginResetModel();
     m_fields.clear();
     m_fields.shrink_to_fit();
+    const bool marked = cp1252.contains(true);
+    m_cp1252.clear();
     const auto odd = std::find_if_not(lines.begin(), lines.end(), JoinsBack);
     if (odd == lines.end()) {
         m_lines = lines;
+        if (marked)
+            m_cp1252 = cp1252;
     } else {
         m_lines = QStringList();
         m_lines.reserve(lines.size());
         m_lines.append(QStringList(lines.begin(), odd));
+        if (marked)
+            m_cp1252 = cp1252.mid(0, odd - lines.begin());
         QStringList fields;
         for (auto line = odd; line != lines.end(); ++line) {
             if (JoinsBack(*line))
                 m_lines.append(*line);
             else if (ReadIndexLine(*line, fields))
                 m_lines.append(FormatIndexLine(fields));
+            else
+                continue;
+            if (marked)
+                m_cp1252.append(cp1252.value(line - lines.begin()));
         }
         m_lines.squeeze();
     }
@@ -67,6 +80,7 @@ void ItemListModel::Clear()
     m_lines = QStringList();
     m_fields.clear();
     m_fields.shrink_to_fit();
+    m_cp1252.clear();
     endResetModel();
 }
 
@@ -79,6 +93,12 @@ QString ItemListModel::Field(int row, int field) const
     qsizetype end = 0;
     FieldSpan(line, field, start, end);
     return line.mid(start, end - start);
+}
+
+QString ItemListModel::ItemFile(int row) const
+{
+    const QString path = Field(row, kItemPath);
+    return m_cp1252.value(row) ? platform::pathFromNative(platform::encodeCp1252(path)) : path;
 }
 
 void ItemListModel::KeepFields(int row)
@@ -175,6 +195,8 @@ bool ItemListModel::insertRows(int row, int count, const QModelIndex& parent)
         m_fields.insert(m_fields.begin() + row, std::make_move_iterator(none.begin()),
                         std::make_move_iterator(none.end()));
     }
+    if (!m_cp1252.isEmpty())
+        m_cp1252.insert(row, count, false);
     endInsertRows();
     return true;
 }
@@ -187,6 +209,8 @@ bool ItemListModel::removeRows(int row, int count, const QModelIndex& parent)
     m_lines.remove(row, count);
     if (!m_fields.empty())
         m_fields.erase(m_fields.begin() + row, m_fields.begin() + row + count);
+    if (!m_cp1252.isEmpty())
+        m_cp1252.remove(row, count);
     endRemoveRows();
     return true;
 }
@@ -211,6 +235,8 @@ bool ItemListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int
     move(m_lines.begin());
     if (!m_fields.empty())
         move(m_fields.begin());
+    if (!m_cp1252.isEmpty())
+        move(m_cp1252.begin());
     endMoveRows();
     return true;
 }

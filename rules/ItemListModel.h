@@ -17,13 +17,21 @@ public:
     ~ItemListModel() override;
 
     // The rows replaced by one per line that holds a field (ReadIndexLine); a line that would not
-    // join back as it was is kept as its fields joined, as a rebuild writes it.
-    void Load(const QStringList& lines);
+    // join back as it was is kept as its fields joined, as a rebuild writes it. cp1252 marks the
+    // lines the index file held in Windows-1252 (IndexFile::Cp1252Lines).
+    void Load(const QStringList& lines, const QList<bool>& cp1252 = {});
     void Clear();
     // One index line per row, in row order.
     QStringList Lines() const { return m_lines; }
+    // Empty, or one per row: true for a row whose line is in Windows-1252 in the file. A row keeps
+    // its mark through changes and moves, so its line goes back in the code page it came in.
+    QList<bool> Cp1252Rows() const { return m_cp1252; }
     int Count() const { return int(m_lines.size()); }
     QString Field(int row, int field) const;
+    // The row's item path as it reaches the item file. The file of a line in Windows-1252 was named
+    // by that line's bytes, so its path is those bytes (in Files.h's byte-carrying form), where the
+    // field shows the text they stand for.
+    QString ItemFile(int row) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -49,4 +57,5 @@ private:
     // Empty, or one entry per row: the fields themselves for a row given a field that holds the
     // separator (its line is then those fields joined, as a rebuild writes it), null for the rest.
     std::vector<std::unique_ptr<QStringList>> m_fields;
+    QList<bool> m_cp1252;
 };

@@ -114,13 +114,13 @@ AtomicFile::AtomicFile(const QString& path) : m_path(path)
     // A NUL would silently cut the name the file system sees.
     if (onDisk.isEmpty() || onDisk.contains(QChar(u'\0')))
         Fail(QStringLiteral("The file name is not valid."));
-    // A link stays a link: the file it names is the one replaced.
-    const QFileInfo info(onDisk);
-    if (info.isSymLink())
-        onDisk = info.symLinkTarget();
-    m_name = QFile::encodeName(onDisk);
+    // A link stays a link: the file it names is the one replaced. Names go to the system by their
+    // bytes, which need not be UTF-8.
+    if (isSymLink(onDisk))
+        onDisk = symLinkTarget(onDisk);
+    m_name = nativePath(onDisk);
     m_temp = m_name + ".~tmp";
-    m_folder = QFile::encodeName(QFileInfo(onDisk).path());
+    m_folder = nativePath(QFileInfo(onDisk).path());
 
     struct stat st {};
     if (::stat(m_name.constData(), &st) == 0) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -126,6 +128,45 @@ bool directoryExists(const QString& path)
 {
     struct stat st {};
     return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool pathExists(const QString& path)
+{
+    struct stat st {};
+    return statPath(path, st);
+}
+
+bool isSymLink(const QString& path)
+{
+    const QByteArray native = nativePath(path);
+    struct stat st {};
+    return !native.isEmpty() && !native.contains('\0') && ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString symLinkTarget(const QString& path)
+{
+    if (!isSymLink(path))
+        return QString();
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t size = ::readlink(nativePath(path).constData(), target.data(), size_t(target.size()));
+    if (size <= 0 || size >= target.size())
+        return QString();
+    target.truncate(size);
+    const QString named = pathFromNative(target);
+    return QDir::cleanPath(QDir::isAbsolutePath(named) ? named : QFileInfo(path).absolutePath() + u'/' + named);
+}
+
+QString canonicalPath(const QString& path)
+{
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty() || native.contains('\0'))
+        return QString();
+    char* resolved = ::realpath(native.constData(), nullptr);
+    if (!resolved)
+        return QString();
+    const QString canonical = pathFromNative(QByteArray(resolved));
+    std::free(resolved);
+    return canonical;
 }
 
 bool deleteFile(const QString& path)

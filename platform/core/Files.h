@@ -18,6 +18,15 @@ QString readableName(const QString& name);
 
 bool fileExists(const QString& path);
 bool directoryExists(const QString& path);
+// Whether the path (links followed) names anything.
+bool pathExists(const QString& path);
+// Whether the path itself is a symbolic link, whatever it leads to.
+bool isSymLink(const QString& path);
+// The absolute path a link names, one link followed; empty for a path that is no link.
+QString symLinkTarget(const QString& path);
+// The absolute path with every link, "." and ".." resolved, as the system resolves it; empty when
+// it names nothing.
+QString canonicalPath(const QString& path);
 // False when the file is missing, marked read-only or cannot be removed.
 bool deleteFile(const QString& path);
 bool renameFile(const QString& from, const QString& to);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 
 namespace platform {
@@ -38,13 +39,12 @@ const QByteArray kBom("\xEF\xBB\xBF");
 // A BOM after the file's own is a character of the text, so it must come back on the next save.
 constexpr auto kUtf8Flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
 
-QString decodeLine(QByteArrayView line)
+QString decodeLine(QByteArrayView line, bool& cp1252)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, kUtf8Flags);
     QString text = utf8.decode(line);
-    if (!utf8.hasError())
-        return text;
-    return decodeCp1252(line);
+    cp1252 = utf8.hasError();
+    return cp1252 ? decodeCp1252(line) : text;
 }
 
 // The old file's BOM is kept: the user never sees it, so no edit of theirs can mean to drop it.
@@ -56,8 +56,9 @@ QByteArray withBomOf(const AtomicFile& file, QByteArray bytes)
     return bytes;
 }
 
-// Text of the bytes, and whether they were valid UTF-8 throughout.
-QString decodeBytes(const QByteArray& bytes, bool& wholeUtf8)
+// Text of the bytes, whether they were valid UTF-8 throughout, and which lines (by the reading
+// rules) were Windows-1252.
+QString decodeBytes(const QByteArray& bytes, bool& wholeUtf8, QList<qsizetype>* cp1252Lines = nullptr)
 {
     // Line by line, so one line written in another code page does not garble the rest.
     QByteArrayView rest(bytes);
@@ -70,14 +71,20 @@ QString decodeBytes(const QByteArray& bytes, bool& wholeUtf8)
         return out;
     out.clear();
     out.reserve(rest.size());
+    qsizetype line = 0;
     while (!rest.isEmpty()) {
         qsizetype end = 0;
         while (end < rest.size() && rest[end] != '\r' && rest[end] != '\n')
             ++end;
-        out += decodeLine(rest.first(end));
+        bool cp1252 = false;
+        out += decodeLine(rest.first(end), cp1252);
+        if (cp1252 && cp1252Lines)
+            cp1252Lines->append(line);
         qsizetype next = end;
-        while (next < rest.size() && (rest[next] == '\r' || rest[next] == '\n'))
-            ++next;
+        for (; next < rest.size() && (rest[next] == '\r' || rest[next] == '\n'); ++next, ++line) {
+            if (rest[next] == '\r' && next + 1 < rest.size() && rest[next + 1] == '\n')
+                ++next;
+        }
         out += QLatin1StringView(rest.sliced(end, next - end));
         rest = rest.sliced(next);
     }
@@ -141,6 +148,28 @@ QByteArray encodeText(const QString& text)
     return text.toUtf8();
 }
 
+QByteArray encodeCp1252(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out += char(c);
+            continue;
+        }
+        const char16_t* high = std::find(std::begin(kCp1252High), std::end(kCp1252High), c);
+        if (high != std::end(kCp1252High)) {
+            out += char(0x80 + (high - kCp1252High));
+            continue;
+        }
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        out += text.sliced(i, pair ? 2 : 1).toUtf8();
+        i += pair ? 1 : 0;
+    }
+    return out;
+}
+
 QString TextLines::memoText() const
 {
     QString text = lines.join(QLatin1Char('\n'));
@@ -184,6 +213,7 @@ TextLines splitLines(const QString& text)
 TextLines readTextFile(const QString& path, TextFileOrigin* origin)
 {
     TextFileOrigin found;
+    QList<qsizetype> cp1252Lines;
     QFile file;
     QString reason;
     if (origin)
@@ -197,7 +227,7 @@ TextLines readTextFile(const QString& path, TextFileOrigin* origin)
         if (file.error() != QFileDevice::NoError)
             throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(readableName(path), file.errorString()));
         bool wholeUtf8 = false;
-        text = decodeBytes(bytes, wholeUtf8);
+        text = decodeBytes(bytes, wholeUtf8, &cp1252Lines);
         // Taken after the read, so a change while it read is one made just now.
         if (origin && wholeUtf8) {
             found.file = AtomicFile::SettledIdentity(file.handle());
@@ -206,6 +236,11 @@ TextLines readTextFile(const QString& path, TextFileOrigin* origin)
         }
     }
     TextLines result = splitLines(text);
+    if (!cp1252Lines.isEmpty()) {
+        result.cp1252.resize(result.lines.size());
+        for (const qsizetype line : cp1252Lines)
+            result.cp1252[line] = true;
+    }
     if (origin && found.file.IsSet() && found.sizes.size() == size_t(result.lines.size())) {
         found.lines = result.lines;
         *origin = std::move(found);
@@ -293,6 +328,9 @@ public:
 
     void Finish() { Flush(true); }
 
+    // Whether the text put next goes in Windows-1252 rather than UTF-8.
+    void SetCp1252(bool on) { m_cp1252 = on; }
+
 private:
     static constexpr qsizetype kPiece = 1 << 16;
 
@@ -301,6 +339,10 @@ private:
         if (text.isEmpty())
             return;
         m_afterCr = false;
+        if (m_cp1252) {
+            m_piece.append(encodeCp1252(text));
+            return;
+        }
         const qsizetype used = m_piece.size();
         m_piece.resize(used + m_utf8.requiredSpace(text.size()));
         char* end = m_utf8.appendToBuffer(m_piece.data() + used, text);
@@ -336,14 +378,15 @@ private:
     const bool m_keepBom;
     bool m_first = true;
     bool m_afterCr = false;
+    bool m_cp1252 = false;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     QByteArray m_piece;
 };
 
 // The lines' text, but for the first `front` and the last `back` lines, which are the origin's and
-// taken from the old file with their breaks.
+// taken from the old file with their breaks. Lines marked in cp1252 go in Windows-1252.
 qint64 writeMemoLines(AtomicFile& file, const QStringList& lines, bool endsWithBreak, OldBom oldBom,
-                      const TextFileOrigin* origin, qsizetype front, qsizetype back)
+                      const TextFileOrigin* origin, qsizetype front, qsizetype back, const QList<bool>& cp1252 = {})
 {
     MemoWriter out(file, oldBom);
     qint64 fromOld = 0;
@@ -355,6 +398,7 @@ qint64 writeMemoLines(AtomicFile& file, const QStringList& lines, bool endsWithB
     for (qsizetype i = front; i < middleEnd; ++i) {
         if (i > front)
             out.Break();
+        out.SetCp1252(i < cp1252.size() && cp1252.at(i));
         out.Put(lines.at(i));
     }
     if (back > 0) {
@@ -381,11 +425,18 @@ void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBr
 
 qint64 saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak, TextFileOrigin& origin)
 {
+    return saveMemoText(path, TextLines{lines, endsWithBreak, {}}, origin);
+}
+
+qint64 saveMemoText(const QString& path, const TextLines& text, TextFileOrigin& origin)
+{
     AtomicFile file(path);
+    const QStringList& lines = text.lines;
+    const bool endsWithBreak = text.endsWithBreak;
     qsizetype front = 0;
     qsizetype back = 0;
     const qsizetype count = lines.size();
-    if (count > 0 && file.OldIs(origin.file)) {
+    if (count > 0 && !text.cp1252.contains(true) && file.OldIs(origin.file)) {
         const QStringList& read = origin.lines;
         const auto same = [](const QString& a, const QString& b) {
             return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
@@ -407,7 +458,7 @@ qint64 saveMemoText(const QString& path, const QStringList& lines, bool endsWith
         if (front == 0)
             back = std::min(back, count - 1);
     }
-    const qint64 fromOld = writeMemoLines(file, lines, endsWithBreak, OldBom::Keep, &origin, front, back);
+    const qint64 fromOld = writeMemoLines(file, lines, endsWithBreak, OldBom::Keep, &origin, front, back, text.cp1252);
     file.Commit();
     if (file.Replaced())
         origin = TextFileOrigin();

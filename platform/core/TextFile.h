@@ -7,6 +7,7 @@
 #include "AtomicFile.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -17,6 +18,8 @@ namespace platform {
 struct TextLines {
     QStringList lines;
     bool endsWithBreak = false;
+    // Empty when every line was UTF-8; else one per line, true for a line read as Windows-1252.
+    QList<bool> cp1252;
 
     // The text as a memo holds it: lines joined by '\n', a final '\n' when the file had one.
     QString memoText() const;
@@ -27,6 +30,8 @@ struct TextLines {
 // Windows-1252, so no byte is lost. A leading BOM is skipped (the writers keep the old file's).
 QString decodeText(const QByteArray& bytes);
 QByteArray encodeText(const QString& text);
+// The bytes a line read as Windows-1252 came from; a character that code page lacks goes as UTF-8.
+QByteArray encodeCp1252(QStringView text);
 
 // Splits decoded text into lines by the reading rules.
 TextLines splitLines(const QString& text);
@@ -63,6 +68,10 @@ void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBr
 // taken from the file while it is the one read, and give the very bytes their encoding would.
 // Returns how many bytes came from the file. The origin is cleared once the file was replaced.
 qint64 saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak, TextFileOrigin& origin);
+// The same for lines as a read gave them: those it read as Windows-1252 go back in it, so a file
+// from the program's Windows days stays as that program reads it. None of those is taken from the
+// file (a file with one has no origin).
+qint64 saveMemoText(const QString& path, const TextLines& text, TextFileOrigin& origin);
 // Replaces the file with these bytes, or leaves it untouched and throws. A regular file that
 // already holds exactly these bytes is left as it is (a read-only one still throws).
 void writeFileAtomically(const QString& path, const QByteArray& bytes);

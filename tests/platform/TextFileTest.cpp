@@ -136,6 +136,25 @@ TEST(TextFile, NulBytesAndWhatFollowsThemSurviveReadAndSave)
     EXPECT_EQ(loadStrings("m.lst"), (QStringList{QString::fromUtf8("caf\u00e9") + QChar(0) + "x", "ok"}));
 }
 
+// A read marks the lines it took as Windows-1252, counted as the reading rules count lines; a
+// write given the marks puts those lines back in it as they were, and a character that code page
+// lacks, typed into such a line since, as UTF-8.
+TEST(TextFile, LinesReadAsWindows1252GoBackInIt)
+{
+    TempWorkDir dir;
+    dir.write("w.cdb", "caf\xe9\r\n\r\nok \xc3\xa9\rna\xefve \x80\x81\x9f\n\n\xc3Gr\xf6\xdf.");
+    TextFileOrigin origin;
+    TextLines text = readTextFile("w.cdb", &origin);
+    EXPECT_EQ(text.cp1252, (QList<bool>{true, false, false, true, false, true}));
+    text.lines[5] += QString::fromUtf8(" \u2615 \u20ac");
+    saveMemoText("w.cdb", text, origin);
+    EXPECT_EQ(
+        dir.read("w.cdb"),
+        QByteArray("caf\xe9\r\n\r\nok \xc3\xa9\r\nna\xefve \x80\x81\x9f\r\n\r\n\xc3Gr\xf6\xdf. \xe2\x98\x95 \x80"));
+    dir.write("u.cdb", "caf\xc3\xa9\r\n");
+    EXPECT_TRUE(readTextFile("u.cdb").cp1252.isEmpty());
+}
+
 TEST(TextFile, InvalidUtf8IsReadAsWindows1252)
 {
     TempWorkDir dir;

@@ -73,4 +73,28 @@ TEST(ItemListModel, ChangedFieldsMovesAndRemovalsShowInTheLines)
     EXPECT_EQ(model.Count(), 0);
 }
 
+// A row from a line in Windows-1252 keeps that mark through moves, insertions and removals, and
+// reaches its file by the line's bytes while its field shows their text.
+TEST(ItemListModel, RowsInWindows1252KeepTheirMarkAndReachTheirFileByItsBytes)
+{
+    ItemListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QString e = QString::fromUtf8("\u00e9");
+    const QString byteE(QChar(0xDC00 + 0xE9));
+    model.Load({"A~a~C~d~pa" + e, "", "B~b~C~d~pb" + e, "~C~~c~C~d~pc" + QString::fromUtf8("\u20ac")},
+               {true, false, false, true});
+    EXPECT_EQ(model.Cp1252Rows(), (QList<bool>{true, false, true}));
+    EXPECT_EQ(model.Field(0, kItemPath), "pa" + e);
+    EXPECT_EQ(model.ItemFile(0), "pa" + byteE);
+    EXPECT_EQ(model.ItemFile(1), "pb" + e);
+    EXPECT_EQ(model.ItemFile(2), "pc" + QString(QChar(0xDC80)));
+    EXPECT_TRUE(model.moveRows({}, 0, 1, {}, 3));
+    EXPECT_TRUE(model.insertRows(0, 1));
+    EXPECT_TRUE(model.removeRows(1, 1));
+    EXPECT_EQ(model.Cp1252Rows(), (QList<bool>{false, true, true}));
+    EXPECT_EQ(model.ItemFile(2), "pa" + byteE);
+    model.Load({"A~a~C~d~pa"}, {false});
+    EXPECT_TRUE(model.Cp1252Rows().isEmpty());
+}
+
 } // namespace

@@ -2,11 +2,15 @@
 // written; and how much of a file the editor takes.
 #include "EditorFixture.h"
 
+#include "CofferData.h"
 #include "ItemFiles.h"
+#include "RawFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -127,6 +131,25 @@ TEST_F(ItemPaths, ACoffersFolderThatIsALinkAndLinksThatStayInsideKeepWorking)
     ExpectOutsideUntouched();
 }
 
+// A line in Windows-1252 reaches its file by its bytes, and a link of such a name is asked of the
+// system by those same bytes: one leading out of the coffers is refused.
+TEST_F(ItemPaths, ALinkNamedByTheBytesOfALineInWindows1252IsRefusedWhenItLeadsOut)
+{
+    const QByteArray link = QFile::encodeName(dir.file("w/coffers/Tools")) + "/Caf\xe9.cci";
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.file("outside.txt")).constData(), link.constData()), 0);
+    const std::unique_ptr<const char, int (*)(const char*)> unlinked(link.constData(), ::unlink);
+    dir.write("w/Tools.cdb", "Caf\xe9~Eve~C~1/1/01~coffers\\Tools\\Caf\xe9.cci\r\n" + editortest::kToolsIndex);
+    Start();
+    MessageScript boxes;
+    boxes.answer(platform::mbOK);
+    Open(0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.contains("leads outside the folder")) << boxes.last().text.toStdString();
+    EXPECT_EQ(frm->ListView1->topLevelItemCount(), 4);
+    EXPECT_TRUE(frm->FileLabel->text().isEmpty());
+    ExpectOutsideUntouched();
+}
+
 TEST_F(ItemPaths, AnItemFileLargerThanTheEditorTakesIsRefusedAndItsEntryKept)
 {
     // Text at its start, so only its size can stop it; the rest is a hole, never read.
@@ -145,6 +168,54 @@ TEST_F(ItemPaths, AnItemFileLargerThanTheEditorTakesIsRefusedAndItsEntryKept)
     EXPECT_EQ(dir.read("w/Tools.cdb"), editortest::kToolsIndex);
     EXPECT_EQ(frm->FileLabel->text(), "coffers\\Tools\\Alpha.cci");
     EXPECT_EQ(frm->SourceFile->toPlainText(), "int a;\nint b;");
+}
+
+// What an old archive unpacks to: an index line in Windows-1252 beside the item file named by the
+// same bytes. The entry reaches that file at this start and at every later one, through Save, a
+// rename and the close, and the line stays in Windows-1252, as the old program reads it.
+using LegacyNames = EditorFixture;
+
+QByteArray ReadRaw(const QByteArray& path)
+{
+    std::ifstream in(path.constData(), std::ios::binary);
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+TEST_F(LegacyNames, AnEntryInWindows1252ReachesTheFileNamedByItsBytesAtEveryStart)
+{
+    const QByteArray utf8Line = "Gr\xc3\xbc\xc3\x9f~Ann~C~12/31/01~coffers\\Main\\Gruss.cci\r\n";
+    const QByteArray line = "Caf\xe9~Ren\xe9~C~12/31/01~coffers\\Main\\Caf\xe9.cci\r\n";
+    WriteData({{"Main", utf8Line + line}}, {"C"});
+    dir.mkdir("coffers/Main");
+    dir.write("coffers/Main/Gruss.cci", "g");
+    const testsupport::RawFile item(QFile::encodeName(dir.file("coffers/Main")) + "/Caf\xe9.cci", "int caf\xe9;\r\n");
+
+    Start();
+    Open(1);
+    ASSERT_EQ(frm->ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(frm->TitleLabel->text(), QString::fromUtf8(" Café"));
+    EXPECT_EQ(frm->AuthorLabel->text(), QString::fromUtf8("René"));
+    EXPECT_EQ(frm->FileLabel->text(), QString::fromUtf8("coffers\\Main\\Café.cci"));
+    EXPECT_EQ(frm->SourceFile->toPlainText(), QString::fromUtf8("int café;\n"));
+    frm->SourceFile->setPlainText(QString::fromUtf8("int café; // saved"));
+    frm->SaveBtn->trigger();
+    EXPECT_EQ(ReadRaw(item.path()), "int caf\xc3\xa9; // saved");
+    // A changed line goes back in its own code page, its path with it.
+    frm->ListView1->topLevelItem(1)->setText(kTitle, QString::fromUtf8("Café crème"));
+    ASSERT_TRUE(Close());
+    const QByteArray renamed = "Caf\xe9 cr\xe8me~Ren\xe9~C~12/31/01~coffers\\Main\\Caf\xe9.cci\r\n";
+    EXPECT_EQ(dir.read("Main.cdb"), utf8Line + renamed);
+
+    Start();
+    Open(1);
+    ASSERT_EQ(frm->ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(frm->TitleLabel->text(), QString::fromUtf8(" Café crème"));
+    EXPECT_EQ(frm->SourceFile->toPlainText(), QString::fromUtf8("int café; // saved"));
+    frm->SaveBtn->trigger();
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(dir.read("Main.cdb"), utf8Line + renamed);
+    EXPECT_EQ(ReadRaw(item.path()), "int caf\xc3\xa9; // saved");
+    EXPECT_FALSE(dir.exists(QString::fromUtf8("coffers/Main/Café.cci")));
 }
 
 } // namespace

@@ -1,0 +1,6 @@
+#include "IndexMemo.h"
+
+TIndexMemo::TIndexMemo(QWidget* parent) : QWidget(parent)
+{
+    setVisible(false);
+}
