@@ -67,7 +67,7 @@ void TNewCofferDlg::Button1Click()
     // An index file left from before (a coffer removed from the reference only) keeps its items.
     const QString index = CofferIndexFile(name);
     if (!platform::fileExists(index))
-        TempCreate->SaveToFile(index);
+        TempCreate->Index().Save(index);
     // The folder may be there already; it is then reused.
     platform::createDir(StoredPathOnDisk(CofferFolder(name)));
 }
