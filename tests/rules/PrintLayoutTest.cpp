@@ -86,9 +86,10 @@ TEST(PrintLayout, FindGivesTheEditorsPositionOfTheFirstExactOccurrence)
         {"third", Match{19, 5}},
         {"missing", std::nullopt},
         {"", std::nullopt},
-        {"abc\r\nsec", Match{4, 7}}, // across a break: CR LF is one break in the editor
+        // Across a break: CR LF is one break in the editor, and the joined text has CR LF, not LF alone.
+        {"abc\r\nsec", Match{4, 7}},
         {"\nsec", Match{7, 4}},
-        {"abc\nsec", std::nullopt}, // the joined text has CR LF, not LF alone
+        {"abc\nsec", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(printlayout::FindFirst(text, c.what), c.found) << c.what.toStdString();
