@@ -23,10 +23,8 @@ protected:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            return true;
-        default:
-            return QObject::eventFilter(watched, event);
+        case QEvent::MouseButtonDblClick: return true;
+        default: return QObject::eventFilter(watched, event);
         }
     }
 };

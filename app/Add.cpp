@@ -116,7 +116,7 @@ void TAddDlg::SetLanguages(const QStringList& languages)
 
 void TAddDlg::Button1Click()
 {
-    const QString texts[] = {Name->text(), Author->text(), Language->currentText(),
+    const QString texts[] = {Name->text(),  Author->text(),   Language->currentText(),
                              FDate->text(), FileName->text(), AddCode->Text()};
     for (const QString& text : texts) {
         if (text.isEmpty()) {
@@ -135,7 +135,8 @@ void TAddDlg::Button1Click()
     if (!badField.isEmpty()) {
         warn(this,
              QStringLiteral("The %1 field cannot hold a \"~\" or a line break.\n"
-                            "Please remove it to add the item.").arg(badField),
+                            "Please remove it to add the item.")
+                 .arg(badField),
              QStringLiteral("Invalid Field"));
         return;
     }
@@ -151,8 +152,7 @@ void TAddDlg::Button1Click()
     TMainFrmOperations* frm = MainOperations();
     for (const QString& title : frm->EntryFields(kTitle)) {
         if (SameName(title, Name->text())) {
-            warn(this,
-                 QStringLiteral("An item in the coffer already exists with the name \"%1\".").arg(Name->text()),
+            warn(this, QStringLiteral("An item in the coffer already exists with the name \"%1\".").arg(Name->text()),
                  QStringLiteral("Already Exists"));
             return;
         }
@@ -164,12 +164,13 @@ void TAddDlg::Button1Click()
     if (BreaksIndexLine(itemPath)) {
         warn(this,
              QStringLiteral("The coffer name %1 cannot hold a \"~\" or a line break.\n"
-                            "Items cannot be added to this coffer.").arg(coffer),
+                            "Items cannot be added to this coffer.")
+                 .arg(coffer),
              QStringLiteral("Invalid Name"));
         return;
     }
-    const QString line = FormatIndexLine({Name->text(), Author->text(), Language->currentText(), FDate->text(),
-                                          itemPath});
+    const QString line = FormatIndexLine(
+        {Name->text(), Author->text(), Language->currentText(), FDate->text(), itemPath});
 
     // The item file goes first: should the index write fail, nothing names the new file and a
     // retry writes it again, so the list, csData and the index file never disagree.

@@ -28,8 +28,8 @@ void TRemoveCofferDlg::Button1Click()
 {
     const QList<QListWidgetItem*> selected = Cfr->selectedItems();
     if (selected.isEmpty()) {
-        platform::MessageDlg(this, QStringLiteral("Please select a coffer to remove."),
-                             QStringLiteral("Select Coffer"), platform::MsgIcon::Warning, platform::mbOK);
+        platform::MessageDlg(this, QStringLiteral("Please select a coffer to remove."), QStringLiteral("Select Coffer"),
+                             platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
     if (platform::MessageDlg(this, QStringLiteral("Are you sure you want to delete this coffer?\n"),

@@ -18,8 +18,7 @@ namespace {
 // ListViewImages: every entry of the list shows the same small picture before its title.
 class TEntryPicture : public QStyledItemDelegate {
 public:
-    explicit TEntryPicture(QObject* parent)
-        : QStyledItemDelegate(parent), m_picture(QStringLiteral(":/icons/item.svg"))
+    explicit TEntryPicture(QObject* parent) : QStyledItemDelegate(parent), m_picture(QStringLiteral(":/icons/item.svg"))
     {
     }
 

@@ -28,7 +28,7 @@ namespace platform {
 class TApplicationEvents;
 class TFindDialog;
 class TTBDock;
-}
+} // namespace platform
 
 class TMainFrm : public QMainWindow, public Ui::TMainFrm, public TMainFrmOperations {
     Q_OBJECT

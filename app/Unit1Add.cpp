@@ -30,8 +30,7 @@ bool CofferReady(TMainFrm* frm)
         return false;
     }
     if (frm->ChangeCoffer->currentText().isEmpty()) {
-        warn(frm, QStringLiteral("Please select a coffer before adding code items."),
-             QStringLiteral("Select Coffer"));
+        warn(frm, QStringLiteral("Please select a coffer before adding code items."), QStringLiteral("Select Coffer"));
         return false;
     }
     return true;
@@ -44,7 +43,9 @@ void AddFromPath(TMainFrm* frm, const QString& path)
         return;
     // A pipe or device would make every read below wait on it, perhaps for ever.
     if (!platform::isRegularFile(path)) {
-        warn(frm, platform::readableName(platform::extractFileName(path)) + QStringLiteral(" is not a regular file and cannot be processed by Snippary."),
+        warn(frm,
+             platform::readableName(platform::extractFileName(path))
+                 + QStringLiteral(" is not a regular file and cannot be processed by Snippary."),
              QStringLiteral("Cannot Process"));
         return;
     }
@@ -116,6 +117,7 @@ void TMainFrm::ConnectAddHandlers()
     Image4->OnClick = std::bind_front(&TMainFrm::Label10Click, this);
     platform::ConnectClick(AddFromFile, this, &TMainFrm::AddFromFileClick);
     platform::ConnectClick(TBItem6, this, &TMainFrm::AddFromFileClick);
-    connect(FileBrowser, &QAbstractItemView::doubleClicked, this, platform::Guarded(this, &TMainFrm::FileBrowserDblClick));
+    connect(FileBrowser, &QAbstractItemView::doubleClicked, this,
+            platform::Guarded(this, &TMainFrm::FileBrowserDblClick));
     platform::ConnectClick(TBItem4, this, &TMainFrm::TBItem4Click);
 }

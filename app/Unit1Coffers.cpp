@@ -56,9 +56,9 @@ void TMainFrm::ChangeCofferChange()
     if (platform::fileExists(CofferIndexPath())) {
         LoadCofferData(CofferIndexPath());
     } else {
-        platform::MessageDlg(this,
-                             QStringLiteral("Coffer cannot be loaded. It will be removed from the program's reference."),
-                             QStringLiteral("Coffer Not Found"), platform::MsgIcon::Warning, platform::mbOK);
+        platform::MessageDlg(
+            this, QStringLiteral("Coffer cannot be loaded. It will be removed from the program's reference."),
+            QStringLiteral("Coffer Not Found"), platform::MsgIcon::Warning, platform::mbOK);
         const int picked = ChangeCoffer->currentIndex();
         ChangeCoffer->removeItem(picked);
         WelcomeCoffer->removeItem(picked);

@@ -235,8 +235,8 @@ void TMainFrm::ApplicationEvents1Idle()
 
     // An open drop-down menu holds the keyboard while it is up; the editor is still the control
     // its commands act on when it had the focus as the menu opened.
-    const bool editorFocused
-        = SourceFile->hasFocus() || (QApplication::activePopupWidget() && focusWidget() == SourceFile);
+    const bool editorFocused = SourceFile->hasFocus()
+                               || (QApplication::activePopupWidget() && focusWidget() == SourceFile);
     SetEnabled({PasteBtn, PasteMenu, CutBtn, CopyBtn, FindBtn, CutMenu, CopyMenu, FindMenu},
                editorFocused && hasCoffer && itemOpen);
 

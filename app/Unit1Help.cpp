@@ -73,7 +73,7 @@ void TMainFrm::Label12Click()
 void TMainFrm::ChkUpdateClick()
 {
     const QString parameters = QString::number(1) + QStringLiteral(" ")
-        + QuotedArgument(platform::TApplication::instance()->ExeName());
+                               + QuotedArgument(platform::TApplication::instance()->ExeName());
     // The updater asks the user to close this program itself; nothing here waits or checks.
     platform::ShellExecute(this, QStringLiteral("update.exe"), parameters);
 }

@@ -68,7 +68,7 @@ void TMainFrm::DeleteCofferItem(bool confirm)
         && platform::MessageDlg(this, QStringLiteral("Do you really want to delete this item?"),
                                 QStringLiteral("Really Delete"), platform::MsgIcon::Question,
                                 platform::mbYes | platform::mbNo)
-            != platform::mbYes)
+               != platform::mbYes)
         return;
     SelectedEntry()->Delete();
     // Qt selects the next entry in the deleted one's place; a second delete must not take that one.

@@ -64,9 +64,8 @@ void TMainFrm::ConnectItemHandlers()
     platform::ConnectClick(RearangePopup, this, &TMainFrm::RearangePopupClick);
     RenameIt->installEventFilter(new RenameKeys(this, RenameIt));
     // A longer old title shows whole; typing may shorten it but never lengthen it past the limit.
-    connect(RenameIt, &QLineEdit::textEdited, this, [this](const QString& text) {
-        RenameIt->setMaxLength(std::max<int>(kRenameLength, int(text.size())));
-    });
+    connect(RenameIt, &QLineEdit::textEdited, this,
+            [this](const QString& text) { RenameIt->setMaxLength(std::max<int>(kRenameLength, int(text.size()))); });
     ListView1->OnClick = [this] { ListView1Click(); };
     ListView1->OnKeyPress = [this](QChar& key) {
         ListView1KeyPress(key);
@@ -79,8 +78,7 @@ void TMainFrm::ConnectItemHandlers()
     };
     ListView1->OnDragDrop = [this](QObject* source, int x, int y) { ListView1DragDrop(source, x, y); };
     platform::SetDragEvents(
-        this, [this](QObject* source, int x, int y, bool& accept) { FormDragOver(source, x, y, accept); },
-        nullptr);
+        this, [this](QObject* source, int x, int y, bool& accept) { FormDragOver(source, x, y, accept); }, nullptr);
 }
 
 // --- Deleting ---
@@ -131,8 +129,8 @@ void TMainFrm::DoRenameClick()
     const QString title = RenameIt->text();
     // An index line has no escapes: an empty title or one with "~" or a line break would not read back.
     if (title.isEmpty()) {
-        platform::MessageDlg(this, QStringLiteral("Please type a name for the item."),
-                             QStringLiteral("Invalid Name"), platform::MsgIcon::Warning, platform::mbOK);
+        platform::MessageDlg(this, QStringLiteral("Please type a name for the item."), QStringLiteral("Invalid Name"),
+                             platform::MsgIcon::Warning, platform::mbOK);
         return;
     }
     if (BreaksIndexLine(title)) {
@@ -142,8 +140,7 @@ void TMainFrm::DoRenameClick()
     }
     // The field only shows a longer old title whole; what is stored keeps to the typing limit.
     if (title.size() > kRenameLength) {
-        platform::MessageDlg(this,
-                             QStringLiteral("An item name can hold at most %1 characters.").arg(kRenameLength),
+        platform::MessageDlg(this, QStringLiteral("An item name can hold at most %1 characters.").arg(kRenameLength),
                              QStringLiteral("Invalid Name"), platform::MsgIcon::Warning, platform::mbOK);
         return;
     }

@@ -91,9 +91,8 @@ void TMainFrm::InitMainFrm()
     platform::ShowModal(SplashDlg);
 
     const QCursor hand = LoadHandCursor();
-    for (QWidget* link : {static_cast<QWidget*>(Label8), static_cast<QWidget*>(Image2),
-                          static_cast<QWidget*>(Label10), static_cast<QWidget*>(Image4),
-                          static_cast<QWidget*>(Label12), static_cast<QWidget*>(Image6)})
+    for (QWidget* link : {static_cast<QWidget*>(Label8), static_cast<QWidget*>(Image2), static_cast<QWidget*>(Label10),
+                          static_cast<QWidget*>(Image4), static_cast<QWidget*>(Label12), static_cast<QWidget*>(Image6)})
         link->setCursor(hand);
 
     // Tested once: the state holds for the whole run.

@@ -90,9 +90,11 @@ protected:
     void run() override
     {
         for (qint64 i = 0; i < m_n; ++i)
-            QMetaObject::invokeMethod(qApp, [] {}, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] {}, Qt::BlockingQueuedConnection);
         done = true;
-        QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection); // wake the waiting loop
+        QMetaObject::invokeMethod(
+            qApp, [] {}, Qt::QueuedConnection); // wake the waiting loop
     }
 
 private:
@@ -121,9 +123,9 @@ void BM_Curl(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         QProcess curl;
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--noproxy"), QStringLiteral("*"),
-                                            QStringLiteral("-o"), out,
-                                            QStringLiteral("http://127.0.0.1:%1/big.bin").arg(g_port)});
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-s"), QStringLiteral("--noproxy"), QStringLiteral("*"), QStringLiteral("-o"), out,
+                    QStringLiteral("http://127.0.0.1:%1/big.bin").arg(g_port)});
         if (!curl.waitForFinished(60000) || curl.exitCode() != 0)
             state.SkipWithError("curl failed");
         record(2, t.nsecsElapsed() / 1e9);
@@ -157,9 +159,9 @@ int main(int argc, char** argv)
             f.write(block);
     }
     QProcess server;
-    server.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                                             QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                             QStringLiteral("--directory"), dir.path()});
+    server.start(QStringLiteral("python3"),
+                 {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
+                  QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), dir.path()});
     QByteArray banner;
     while (server.waitForReadyRead(10000)) {
         banner += server.readAllStandardOutput();

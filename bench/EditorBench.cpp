@@ -196,7 +196,7 @@ int main(int argc, char** argv)
     dir.write(QStringLiteral("coffers/Big/OneLine.cci"), Text(true));
     dir.write(QStringLiteral("coffers.lst"), "Big\r\n");
     dir.write(QStringLiteral("Big.cdb"), "Lines~A~C++~12/31/01~coffers\\Big\\Lines.cci\r\n"
-                                      "OneLine~A~JavaScript~12/31/01~coffers\\Big\\OneLine.cci\r\n");
+                                         "OneLine~A~JavaScript~12/31/01~coffers\\Big\\OneLine.cci\r\n");
 
     // The first text layout of the process loads fonts and caches; neither side should pay for it.
     {

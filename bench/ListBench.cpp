@@ -45,8 +45,8 @@ void writeIndex(const QString& path, int lines)
     std::ofstream out(path.toStdString(), std::ios::binary);
     for (int i = 0; i < lines; ++i) {
         if (i % 2)
-            out << "Sortierung Nummer " << i << " für Größen~Jürgen Müller-Lüdenscheid~C++~12/31/01~coffers\\Big\\Sortierung "
-                << i << ".cci\r\n";
+            out << "Sortierung Nummer " << i
+                << " für Größen~Jürgen Müller-Lüdenscheid~C++~12/31/01~coffers\\Big\\Sortierung " << i << ".cci\r\n";
         else
             out << "Bubble sort number " << i << " of the team~Some Author Name~Pascal~12/31/01~coffers\\Big\\Bubble "
                 << i << ".cci\r\n";
@@ -203,7 +203,8 @@ int run(const std::string& mode, int lines, bench::WorkFolder& dir)
         const QString needle = QStringLiteral("needle_at_the_end");
         QString text;
         for (int i = 0; text.size() < 10'000'000; ++i)
-            text += QStringLiteral("\tint value_%1 = compute(%1, other_%1);\t// keeps the running total of it\n").arg(i);
+            text += QStringLiteral("\tint value_%1 = compute(%1, other_%1);\t// keeps the running total of it\n")
+                        .arg(i);
         text += needle;
         frm->Find->SetFindText(needle);
         for (int round = 0; round < 5; ++round) {

@@ -23,7 +23,6 @@ namespace {
 const QString kForm = QStringLiteral("Form");
 const QString kProxy = QStringLiteral("Proxy");
 
-
 void SetComboIndex(QComboBox* box, int index)
 {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
@@ -102,9 +101,7 @@ void TFeedbackFrm::NextClick()
     if (next < Pages->count())
         Pages->setCurrentIndex(next);
     switch (Pages->currentIndex()) {
-    case 1:
-        Name->setFocus();
-        break;
+    case 1: Name->setFocus(); break;
     case 2:
         BuildReport(this);
         Next->setText(QStringLiteral("Send"));
@@ -117,8 +114,7 @@ void TFeedbackFrm::NextClick()
         Next->setEnabled(true);
         Cancel->setEnabled(false);
         break;
-    default:
-        break;
+    default: break;
     }
     if (RequestFinished) {
         CloseBtn->show();
@@ -167,8 +163,8 @@ void TFeedbackFrm::WriteAnswers()
 void TFeedbackFrm::CheckBox2Click()
 {
     const bool on = CheckBox2->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{a, b, c, d, e, ProxyPort, ProxyAddress, ProxyUsername,
-                                                            ProxyPassword})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{a, b, c, d, e, ProxyPort, ProxyAddress, ProxyUsername, ProxyPassword})
         control->setEnabled(on);
 }
 

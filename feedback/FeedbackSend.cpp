@@ -33,7 +33,7 @@ void SendReport(TFeedbackFrm* form)
     QString report = platform::RawText(form->SendData);
     report.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QByteArray body = QByteArrayLiteral("data=") + report.toUtf8() + QByteArrayLiteral("&name=")
-        + form->Name->text().toUtf8();
+                      + form->Name->text().toUtf8();
     QBuffer stream(&body);
     stream.open(QIODevice::ReadOnly);
     cli->SendStream = &stream;

@@ -27,7 +27,8 @@ inline void check(bool ok, const char* what)
 inline void enterScratchFolder()
 {
     static const bool done = [] {
-        const QString path = QDir::tempPath() + QStringLiteral("/snippary-fuzz-%1").arg(QCoreApplication::applicationPid());
+        const QString path = QDir::tempPath()
+                             + QStringLiteral("/snippary-fuzz-%1").arg(QCoreApplication::applicationPid());
         QDir().mkpath(path);
         return QDir::setCurrent(path);
     }();

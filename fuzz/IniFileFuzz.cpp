@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString value = QString::fromUtf8(what.value(2, "V")).trimmed();
     const auto plain = [](const QString& s) {
         return !s.isEmpty() && !s.contains(u'=') && !s.contains(u'[') && !s.contains(u']') && !s.contains(u'\0')
-            && !s.contains(u'\r') && !s.contains(u'\n') && !s.contains(QChar(0xFEFF));
+               && !s.contains(u'\r') && !s.contains(u'\n') && !s.contains(QChar(0xFEFF));
     };
     if (!plain(section) || !plain(key) || value.contains(u'\r') || value.contains(u'\n') || value.contains(u'\0'))
         return 0;
@@ -53,11 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::check(false, "a write into a scratch file failed");
     }
     const TIniFile after(QStringLiteral("f.ini"));
-    const QString expected = value.size() >= 2 && ((value.startsWith(u'"') && value.endsWith(u'"'))
-                                                   || (value.startsWith(u'\'') && value.endsWith(u'\'')))
-        ? value.mid(1, value.size() - 2)
-        : value;
-    fuzz::check(after.ReadString(section, key, QStringLiteral("\x01missing")) == expected, "a write does not read back");
+    const QString expected = value.size() >= 2
+                                     && ((value.startsWith(u'"') && value.endsWith(u'"'))
+                                         || (value.startsWith(u'\'') && value.endsWith(u'\'')))
+                                 ? value.mid(1, value.size() - 2)
+                                 : value;
+    fuzz::check(after.ReadString(section, key, QStringLiteral("\x01missing")) == expected,
+                "a write does not read back");
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const auto& [s, k] = keys[i];
         if (s.compare(section, Qt::CaseInsensitive) == 0 && k.compare(key, Qt::CaseInsensitive) == 0)

@@ -41,9 +41,9 @@ struct NamedField {
 QString FieldBreakingIndexLine(std::initializer_list<NamedField> fields);
 
 // The data files and folders, relative to the working folder, in the stored (backslash) form.
-QString CofferListFile();                      // the coffer names, one a line
-QString LanguageListFile();                    // the language names, one a line
-QString CoffersFolder();                       // holds one folder per coffer
+QString CofferListFile();                       // the coffer names, one a line
+QString LanguageListFile();                     // the language names, one a line
+QString CoffersFolder();                        // holds one folder per coffer
 QString CofferIndexFile(const QString& coffer); // the coffer's index lines
 QString CofferFolder(const QString& coffer);    // the coffer's item files
 

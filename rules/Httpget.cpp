@@ -17,7 +17,10 @@ const char* const THTTPGet::DefaultAgent = "THTTPGet/1.1";
 namespace {
 constexpr DWORD BlockSize = 1025;
 
-HINTERNET H(void* p) { return static_cast<HINTERNET>(p); }
+HINTERNET H(void* p)
+{
+    return static_cast<HINTERNET>(p);
+}
 } // namespace
 
 bool StrToInt32(const QByteArray& text, qint32& value)
@@ -42,10 +45,14 @@ bool StrToInt32(const QByteArray& text, qint32& value)
     for (; i < text.size(); ++i) {
         const char c = text[i];
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
         v = v * base + d;
         if (v > qint64(INT32_MAX) + 1)
             return false;
@@ -189,8 +196,8 @@ void THTTPGetThread::Execute()
             return;
         }
         const QByteArray agent = Agent.toLocal8Bit();
-        m_session = InternetOpenA(agent.isEmpty() ? nullptr : agent.constData(), INTERNET_OPEN_TYPE_PRECONFIG,
-                                  nullptr, nullptr, 0);
+        m_session = InternetOpenA(agent.isEmpty() ? nullptr : agent.constData(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr,
+                                  nullptr, 0);
         InternetSetCancelFlag(H(m_session), &m_terminated);
         const QByteArray hostBytes = host.toLocal8Bit(), user = UserName.toLocal8Bit(),
                          password = Password.toLocal8Bit();

@@ -34,8 +34,8 @@ class THTTPGetThread : public QThread {
     Q_OBJECT
 public:
     THTTPGetThread(const QString& AcceptTypes, const QString& Agent, const QString& URL, const QString& FileName,
-                   const QString& UserName, const QString& Password, const QString& PostQuery,
-                   const QString& Referer, bool BinaryData, bool UseCache, TOnProgressEvent OnProgress, bool ToFile);
+                   const QString& UserName, const QString& Password, const QString& PostQuery, const QString& Referer,
+                   bool BinaryData, bool UseCache, TOnProgressEvent OnProgress, bool ToFile);
 
     // Splits "http://host/resource" into host and resource; no port or other scheme is split off.
     static void SplitURL(const QString& URL, QString& Host, QString& Resource);

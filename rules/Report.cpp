@@ -80,15 +80,15 @@ QString ReportText(const ReportAnswers& a, const platform::SystemFacts& facts, c
     add(QStringLiteral("Major Version : ") + signed32(v.MajorVersion));
     add(QStringLiteral("Minor Version : ") + signed32(v.MinorVersion));
     add(QStringLiteral("Build Number : ") + signed32(v.BuildNumber));
-    add(QStringLiteral("Platform ID : ")
-        + (v.WindowsPlatformId ? signed32(*v.WindowsPlatformId) : v.PlatformName));
+    add(QStringLiteral("Platform ID : ") + (v.WindowsPlatformId ? signed32(*v.WindowsPlatformId) : v.PlatformName));
     add(QStringLiteral("CSDVersion : ") + v.CSDVersion);
     add(kSeparator);
     add(QStringLiteral("Physical Memory: ") + KilobytesText(facts.Memory.TotalPhys, locale));
     add(QStringLiteral("Memory in Use: ") + QString::number(facts.Memory.MemoryLoad) + QStringLiteral(" %"));
     add(kSeparator);
     const platform::DisplayCaps& d = facts.Display;
-    add(QStringLiteral("Screen Resolution: ") + QString::number(d.Width) + QLatin1Char('x') + QString::number(d.Height));
+    add(QStringLiteral("Screen Resolution: ") + QString::number(d.Width) + QLatin1Char('x')
+        + QString::number(d.Height));
     add((d.RasterCaps & platform::RC_PALETTE) ? QStringLiteral("Paletts: yes") : QStringLiteral("Palettes: no"));
     add(ColorDepthLine(d.BitsPixel, d.Planes));
     return out;

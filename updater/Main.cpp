@@ -91,8 +91,8 @@ TUpdateDlg::TUpdateDlg(QWidget* Owner, const QStringList& Arguments)
     // link leads to is the program, whichever name each updater was given.
     const QString program = m_args.at(1);
     m_programFile = ProgramFileOnDisk(program);
-    m_lock = std::make_unique<platform::InstanceLock>(
-        m_programFile, platform::changeFileExt(m_programFile, QStringLiteral("~.lock")));
+    m_lock = std::make_unique<platform::InstanceLock>(m_programFile,
+                                                      platform::changeFileExt(m_programFile, QStringLiteral("~.lock")));
     if (m_lock->HeldElsewhere()) {
         EndWithError(QStringLiteral("Another update of this program is already running:\n\n ") + program
                      + QStringLiteral("\n\nThis updater cannot continue."));
@@ -167,10 +167,13 @@ void TUpdateDlg::EndUpdater()
     m_ended = true;
     // Like a terminate request: the loop stops once the running handler has returned.
     // Only a running message loop is ended; in-process tests run none.
-    QMetaObject::invokeMethod(qApp, [] {
-        if (QThread::currentThread()->loopLevel() > 0)
-            QCoreApplication::exit(0);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (QThread::currentThread()->loopLevel() > 0)
+                QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
 }
 
 void TUpdateDlg::CheckVersionDoneString(QObject* /*Sender*/, const QByteArray& Result)
@@ -249,7 +252,8 @@ bool TUpdateDlg::ReplaceProgramFile(const QString& program, const QString& downl
     const QString& source = download;
     const QString aside = platform::changeFileExt(target, QStringLiteral("~.old"));
     failure = QStringLiteral("The program was not replaced; the old program is unchanged.\n"
-                             "The downloaded update was kept in:\n\n ") + download;
+                             "The downloaded update was kept in:\n\n ")
+              + download;
     // The new program must start as the old one did: exactly its mode bits. Qt's permission
     // flags would fold in root's access and turn a read-only program writable.
     struct stat old {};

@@ -81,7 +81,7 @@ qint64 AtomicFile::SetSettlingTime(qint64 milliseconds)
 FileIdentity AtomicFile::SettledIdentity(int fd)
 {
     struct stat st {};
-    timespec now {};
+    timespec now{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
         return {};
     // The change time cannot be set back by any program, so it is the one that must be old; a
@@ -194,9 +194,7 @@ void AtomicFile::Write(const QByteArray& bytes)
         Write(bytes);
         return;
     }
-    case Mode::Temporary:
-        Put(bytes.constData(), bytes.size());
-        return;
+    case Mode::Temporary: Put(bytes.constData(), bytes.size()); return;
     case Mode::InPlace:
         m_inPlace.append(bytes);
         m_inPlaceSize += bytes.size();
@@ -288,8 +286,8 @@ void AtomicFile::CopyOld(qint64 from, qint64 size)
     // between these two files gets the bytes read and written.
     loff_t at = from;
     for (qint64 left = size; left > 0;) {
-        const ssize_t n
-            = Run(Step::Write, [&] { return ::copy_file_range(m_old, &at, m_out, nullptr, size_t(left), 0); });
+        const ssize_t n = Run(Step::Write,
+                              [&] { return ::copy_file_range(m_old, &at, m_out, nullptr, size_t(left), 0); });
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) {
@@ -375,7 +373,7 @@ void AtomicFile::CommitInPlace()
     // What can be known to fail is checked before the first byte changes: the file-size limit
     // and the room on the disk.
     const qint64 size = m_compared + m_inPlaceSize;
-    rlimit limit {};
+    rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur)
         Fail(SystemReason(EFBIG));
     if (size > 0 && ::fallocate(m_out, FALLOC_FL_KEEP_SIZE, 0, size) != 0

@@ -73,25 +73,25 @@ private:
     void CommitInPlace();
     void CloseAll();
 
-    QString m_path;     // as the caller named it, for messages
-    QByteArray m_name;  // on the disk, encoded once
-    QByteArray m_temp;  // the temporary file's name
+    QString m_path;    // as the caller named it, for messages
+    QByteArray m_name; // on the disk, encoded once
+    QByteArray m_temp; // the temporary file's name
     QByteArray m_folder;
-    int m_old = -1;           // the old file, read-only; -1 when there is none or it is unreadable
+    int m_old = -1; // the old file, read-only; -1 when there is none or it is unreadable
     bool m_oldExists = false;
     qint64 m_oldSize = 0;
     unsigned m_oldMode = 0;
-    int m_out = -1;            // the temporary file, or the old file opened for writing in place
-    bool m_unnamed = false;    // the temporary file has no name yet
-    bool m_named = false;      // the temporary file has its name and must go unless renamed
+    int m_out = -1;         // the temporary file, or the old file opened for writing in place
+    bool m_unnamed = false; // the temporary file has no name yet
+    bool m_named = false;   // the temporary file has its name and must go unless renamed
     Mode m_mode = Mode::Comparing;
-    qint64 m_compared = 0;     // bytes found equal to the old file's
-    QByteArray m_onDisk;       // scratch for comparing: what the old file holds at m_compared
-    QByteArray m_moved;        // and what it holds where bytes move from
-    QByteArrayList m_inPlace;  // new bytes after m_compared, held until the write in place
+    qint64 m_compared = 0;    // bytes found equal to the old file's
+    QByteArray m_onDisk;      // scratch for comparing: what the old file holds at m_compared
+    QByteArray m_moved;       // and what it holds where bytes move from
+    QByteArrayList m_inPlace; // new bytes after m_compared, held until the write in place
     qint64 m_inPlaceSize = 0;
-    bool m_touched = false;    // the write in place has changed the file
-    bool m_replaced = false;   // the commit gave the file new contents
+    bool m_touched = false;  // the write in place has changed the file
+    bool m_replaced = false; // the commit gave the file new contents
 };
 
 } // namespace platform

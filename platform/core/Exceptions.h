@@ -8,8 +8,7 @@ namespace platform {
 // Base of every error the programs raise on purpose; its message is what the user sees.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit Exception(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& message() const { return m_message; }
 
 private:

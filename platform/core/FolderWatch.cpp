@@ -10,8 +10,8 @@ namespace platform {
 
 namespace {
 // What changes a folder's listing; a file written in place does not.
-constexpr uint32_t kMask =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF
+                           | IN_ONLYDIR;
 } // namespace
 
 FolderWatch::FolderWatch(QObject* parent) : QObject(parent)

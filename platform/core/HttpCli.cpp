@@ -20,12 +20,12 @@ struct THttpCli::Request {
     quint16 connectPort = 80;
     QList<QByteArray> lines; // the head, without line ends, its empty last line included
     QByteArray body;
-    QByteArray head;         // received bytes until the reply's head is whole
+    QByteArray head; // received bytes until the reply's head is whole
     bool headDone = false;
     qint64 contentLength = -1;
     bool docBegun = false;
-    bool ending = false;     // an outcome is decided; later events are ignored
-    bool ended = false;      // OnRequestDone has been raised
+    bool ending = false; // an outcome is decided; later events are ignored
+    bool ended = false;  // OnRequestDone has been raised
     quint16 error = httperrNoError;
 };
 
@@ -253,13 +253,9 @@ void THttpCli::onReadyRead()
     qsizetype headStart = 0, headLength = 0;
     // An interim head (100 Continue and the like) is no reply: the one after it is.
     switch (http::parseFinalResponseHead(r->head, head, headStart, headLength)) {
-    case http::ParseResult::NeedMore:
-        return;
-    case http::ParseResult::Bad:
-        fail(httperrBadReply, QStringLiteral("Bad reply from server"));
-        return;
-    case http::ParseResult::Done:
-        break;
+    case http::ParseResult::NeedMore: return;
+    case http::ParseResult::Bad: fail(httperrBadReply, QStringLiteral("Bad reply from server")); return;
+    case http::ParseResult::Done: break;
     }
     if (const auto length = head.header("Content-Length")) {
         bool ok = false;
@@ -343,21 +339,13 @@ void THttpCli::onError()
 {
     Request* r = m_request.get();
     switch (r->socket.error()) {
-    case QAbstractSocket::RemoteHostClosedError:
-        onClosed();
-        break;
-    case QAbstractSocket::HostNotFoundError:
-        fail(httperrHostNotFound, QStringLiteral("Host name not found"));
-        break;
+    case QAbstractSocket::RemoteHostClosedError: onClosed(); break;
+    case QAbstractSocket::HostNotFoundError: fail(httperrHostNotFound, QStringLiteral("Host name not found")); break;
     case QAbstractSocket::ConnectionRefusedError:
         fail(httperrConnectionRefused, QStringLiteral("Connection refused"));
         break;
-    case QAbstractSocket::SocketTimeoutError:
-        fail(httperrTimeout, QStringLiteral("Connection timed out"));
-        break;
-    default:
-        fail(httperrConnectionBroken, QStringLiteral("Connection broken"));
-        break;
+    case QAbstractSocket::SocketTimeoutError: fail(httperrTimeout, QStringLiteral("Connection timed out")); break;
+    default: fail(httperrConnectionBroken, QStringLiteral("Connection broken")); break;
     }
 }
 

@@ -22,9 +22,9 @@ enum THttpRequest { httpGET, httpPOST };
 // Error numbers of OnRequestDone. 0: the exchange completed, whatever its status code.
 enum : quint16 {
     httperrNoError = 0,
-    httperrBusy = 1,             // raised by Post, never passed to OnRequestDone
-    httperrAborted = 2,          // Abort was called
-    httperrHostNotFound = 3,     // the name could not be resolved
+    httperrBusy = 1,         // raised by Post, never passed to OnRequestDone
+    httperrAborted = 2,      // Abort was called
+    httperrHostNotFound = 3, // the name could not be resolved
     httperrConnectionRefused = 4,
     httperrConnectionBroken = 5, // closed or failed before the reply was whole
     httperrTimeout = 6,          // the connection stayed silent for Timeout ms
@@ -69,7 +69,7 @@ public:
     // Server credentials: a non-empty Username sends an "Authorization: Basic" line.
     QString Username;
     QString Password;
-    bool NoCache = false;      // sends "Pragma: no-cache"
+    bool NoCache = false;       // sends "Pragma: no-cache"
     bool MultiThreaded = false; // only false exists: the work always runs in the caller's loop
     // Milliseconds the connection may stay silent before the request fails; 0 waits for ever.
     int Timeout = 30000;

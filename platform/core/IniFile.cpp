@@ -25,8 +25,9 @@ bool keyOf(const QString& line, QString& key, QString& value)
     key = line.left(eq).trimmed();
     value = line.mid(eq + 1).trimmed();
     // A value in matching quotes is read without them.
-    if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-                              || (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+    if (value.size() >= 2
+        && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            || (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
         value = value.mid(1, value.size() - 2);
     return !key.isEmpty();
 }
@@ -135,8 +136,7 @@ void TIniFile::UpdateFile()
     m_pending = false;
 }
 
-void TIniFile::SetValue(std::vector<QString>& lines, const QString& section, const QString& key,
-                        const QString& value)
+void TIniFile::SetValue(std::vector<QString>& lines, const QString& section, const QString& key, const QString& value)
 {
     const QString entry = key + QLatin1Char('=') + value;
     const qsizetype k = findKey(lines, section, key);

@@ -46,8 +46,7 @@ private:
 
     static qsizetype findSection(const std::vector<QString>& lines, const QString& section);
     static qsizetype findKey(const std::vector<QString>& lines, const QString& section, const QString& key);
-    static void SetValue(std::vector<QString>& lines, const QString& section, const QString& key,
-                         const QString& value);
+    static void SetValue(std::vector<QString>& lines, const QString& section, const QString& key, const QString& value);
 };
 
 } // namespace platform

@@ -23,8 +23,11 @@ seams::ShellResponder g_shell;
 } // namespace
 
 namespace seams {
-void setShellResponder(ShellResponder responder) { g_shell = std::move(responder); }
+void setShellResponder(ShellResponder responder)
+{
+    g_shell = std::move(responder);
 }
+} // namespace seams
 
 QStringList SplitCommandLine(const QString& parameters)
 {

@@ -62,8 +62,7 @@ enum class OldBom { Keep, Drop };
 // Writes a memo's text exactly, each '\n' as CR LF.
 void saveMemoText(const QString& path, const QString& text, OldBom oldBom = OldBom::Keep);
 // The same for the memo text of these lines (TextLines::memoText), without building it first.
-void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak,
-                  OldBom oldBom = OldBom::Keep);
+void saveMemoText(const QString& path, const QStringList& lines, bool endsWithBreak, OldBom oldBom = OldBom::Keep);
 // The same for lines mostly as read with this origin: those the same as read at either end are
 // taken from the file while it is the one read, and give the very bytes their encoding would.
 // Returns how many bytes came from the file. The origin is cleared once the file was replaced.

@@ -44,8 +44,8 @@ struct InternetHandle {
     std::unique_ptr<QTcpSocket> socket;
     bool sent = false;
     http::ResponseHead head;
-    QByteArray pending;        // body bytes that arrived with the head
-    qint64 remaining = -1;     // body bytes still to come; -1: until the connection closes
+    QByteArray pending;    // body bytes that arrived with the head
+    qint64 remaining = -1; // body bytes still to come; -1: until the connection closes
 };
 
 namespace {
@@ -183,13 +183,9 @@ bool readHead(InternetHandle* r)
     for (;;) {
         qsizetype headStart = 0, headLength = 0;
         switch (http::parseFinalResponseHead(data, r->head, headStart, headLength)) {
-        case http::ParseResult::Done:
-            r->pending = data.mid(headLength);
-            return true;
-        case http::ParseResult::Bad:
-            return false;
-        case http::ParseResult::NeedMore:
-            break;
+        case http::ParseResult::Done: r->pending = data.mid(headLength); return true;
+        case http::ParseResult::Bad: return false;
+        case http::ParseResult::NeedMore: break;
         }
         if (r->socket->bytesAvailable() == 0) {
             const bool ready = waitSliced(r, ReceiveTimeoutMs, [&](int ms) {
@@ -258,8 +254,8 @@ bool isRedirect(int status)
 }
 } // namespace
 
-HINTERNET InternetOpenA(const char* agent, DWORD /*accessType*/, const char* /*proxy*/,
-                        const char* /*proxyBypass*/, DWORD /*flags*/)
+HINTERNET InternetOpenA(const char* agent, DWORD /*accessType*/, const char* /*proxy*/, const char* /*proxyBypass*/,
+                        DWORD /*flags*/)
 {
     auto h = std::make_unique<InternetHandle>();
     h->kind = Kind::Session;

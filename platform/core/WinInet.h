@@ -19,8 +19,7 @@ constexpr DWORD INTERNET_FLAG_RELOAD = 0x80000000u;
 constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
 constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
 
-HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char* proxy, const char* proxyBypass,
-                        DWORD flags);
+HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char* proxy, const char* proxyBypass, DWORD flags);
 HINTERNET InternetConnectA(HINTERNET session, const char* serverName, quint16 port, const char* userName,
                            const char* password, DWORD service, DWORD flags, quintptr context);
 // acceptTypes: a null-terminated list of media ranges, or null.

@@ -45,7 +45,10 @@ TApplication::TApplication(int& argc, char** argv)
     SetExceptionSink([this](const std::exception& e) { ShowException(e); });
 }
 
-TApplication::~TApplication() { SetExceptionSink({}); }
+TApplication::~TApplication()
+{
+    SetExceptionSink({});
+}
 
 TApplication* TApplication::instance()
 {

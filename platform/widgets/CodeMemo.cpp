@@ -295,10 +295,8 @@ void TCodeMemo::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
-        const bool backspace
-            = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
-        if (m_mayHaveSoftBreaks && (backspace || event == QKeySequence::Delete)
-            && DeleteAcrossSoftBreak(backspace)) {
+        const bool backspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+        if (m_mayHaveSoftBreaks && (backspace || event == QKeySequence::Delete) && DeleteAcrossSoftBreak(backspace)) {
             event->accept();
             return;
         }

@@ -46,10 +46,22 @@ QList<FileType> FileTypes(const QString& filter)
 }
 
 namespace seams {
-void setMessageResponder(MessageResponder responder) { g_message = std::move(responder); }
-void setModalResponder(ModalResponder responder) { g_modal = std::move(responder); }
-void setFileDialogResponder(FileDialogResponder responder) { g_file = std::move(responder); }
-void setFontDialogResponder(FontDialogResponder responder) { g_font = std::move(responder); }
+void setMessageResponder(MessageResponder responder)
+{
+    g_message = std::move(responder);
+}
+void setModalResponder(ModalResponder responder)
+{
+    g_modal = std::move(responder);
+}
+void setFileDialogResponder(FileDialogResponder responder)
+{
+    g_file = std::move(responder);
+}
+void setFontDialogResponder(FontDialogResponder responder)
+{
+    g_font = std::move(responder);
+}
 } // namespace seams
 
 int MessageDlg(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon, int buttons)
@@ -67,10 +79,14 @@ int MessageDlg(QWidget* parent, const QString& text, const QString& caption, Msg
     case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
     }
     QMessageBox::StandardButtons qbuttons;
-    if (buttons & mbYes) qbuttons |= QMessageBox::Yes;
-    if (buttons & mbNo) qbuttons |= QMessageBox::No;
-    if (buttons & mbOK) qbuttons |= QMessageBox::Ok;
-    if (buttons & mbCancel) qbuttons |= QMessageBox::Cancel;
+    if (buttons & mbYes)
+        qbuttons |= QMessageBox::Yes;
+    if (buttons & mbNo)
+        qbuttons |= QMessageBox::No;
+    if (buttons & mbOK)
+        qbuttons |= QMessageBox::Ok;
+    if (buttons & mbCancel)
+        qbuttons |= QMessageBox::Cancel;
     box.setStandardButtons(qbuttons);
     switch (box.exec()) {
     case QMessageBox::Yes: return mbYes;
@@ -101,10 +117,9 @@ std::optional<QString> ExecFileDialog(QWidget* parent, const FileDialogRequest& 
         lastChosen = form.Path();
         return form.Path();
     }
-    const QString path = QFileDialog::getSaveFileName(parent, request.title, request.initialPath,
-                                                      qtFilter(request.filter), nullptr,
-                                                      request.overwritePrompt ? QFileDialog::Options()
-                                                                              : QFileDialog::DontConfirmOverwrite);
+    const QString path = QFileDialog::getSaveFileName(
+        parent, request.title, request.initialPath, qtFilter(request.filter), nullptr,
+        request.overwritePrompt ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     return path;

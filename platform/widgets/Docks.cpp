@@ -80,9 +80,7 @@ protected:
         }
         case QEvent::MouseButtonPress:
         case QEvent::ApplicationDeactivate:
-        case QEvent::WindowDeactivate:
-            m_altAlone = false;
-            break;
+        case QEvent::WindowDeactivate: m_altAlone = false; break;
         case QEvent::Show:
             // A menu opened from the keyboard starts on its first command, as a desktop's does.
             if (watched == m_opening) {
@@ -95,8 +93,7 @@ protected:
                     }
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -125,7 +122,7 @@ private:
     {
         const QWidget* active = QApplication::activeWindow();
         return active && m_bar->isVisible() && (active == m_bar->window() || active == m_bar->parentWidget())
-            && !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+               && !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
     }
 
     void Open(int index)
@@ -360,7 +357,8 @@ bool TTBToolbar::event(QEvent* event)
     if ((event->type() == QEvent::Move || event->type() == QEvent::Show) && !m_placing && !isWindow()
         && !m_sharePending) {
         m_sharePending = true;
-        QMetaObject::invokeMethod(this, [this] { KeepOwnRow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { KeepOwnRow(); }, Qt::QueuedConnection);
     }
     return handled;
 }
@@ -406,11 +404,8 @@ bool TTBToolbar::eventFilter(QObject* watched, QEvent* event)
             if (m_dragFrom)
                 move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - *m_dragFrom);
             return true;
-        case QEvent::MouseButtonRelease:
-            m_dragFrom.reset();
-            return true;
-        default:
-            break;
+        case QEvent::MouseButtonRelease: m_dragFrom.reset(); return true;
+        default: break;
         }
     }
     if (event->type() == QEvent::Show && watched == parentWidget() && !m_baseline && isVisible())

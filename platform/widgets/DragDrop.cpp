@@ -172,10 +172,8 @@ bool DragController::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-    case QEvent::ContextMenu:
-        break;
-    default:
-        return false;
+    case QEvent::ContextMenu: break;
+    default: return false;
     }
     // Mouse events reach the window first and then the widget; the widget's copy is the one taken.
     if (!watched->isWidgetType())

@@ -42,9 +42,9 @@ TFindDialog::TFindDialog(QWidget* owner) : QDialog(owner)
     connect(FindEdit, &QLineEdit::textChanged, this,
             [this](const QString& text) { FindNextBtn->setEnabled(!text.isEmpty()); });
     connect(FindNextBtn, &QPushButton::clicked, this, Guarded([this] {
-        if (OnFind && !FindEdit->text().isEmpty())
-            OnFind();
-    }));
+                if (OnFind && !FindEdit->text().isEmpty())
+                    OnFind();
+            }));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -140,8 +140,8 @@ TOpenFileForm::TOpenFileForm(QWidget* parent, const QString& title, const QStrin
     if (!types.isEmpty())
         m_filter->SetPatterns(types.front().patterns);
 
-    const QString start =
-        initialPath.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir::current().absoluteFilePath(initialPath));
+    const QString start = initialPath.isEmpty() ? QDir::currentPath()
+                                                : QDir::cleanPath(QDir::current().absoluteFilePath(initialPath));
     if (directoryExists(start)) {
         SetFolder(start);
     } else if (SetFolder(parentOf(start))) {

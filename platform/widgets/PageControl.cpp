@@ -43,8 +43,7 @@ public:
             if (watched == m_pages)
                 Fit();
             break;
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }

@@ -265,10 +265,22 @@ bool ExecPrinterSetupDialog(QWidget* parent)
 }
 
 namespace seams {
-void setPrinter(TPrinter* printer) { g_printer = printer; }
-void resetSystemPrinter() { g_system.reset(); }
-void setPrintDialogResponder(PrintDialogResponder responder) { g_printDialog = std::move(responder); }
-void setPrinterSetupResponder(PrintDialogResponder responder) { g_setupDialog = std::move(responder); }
+void setPrinter(TPrinter* printer)
+{
+    g_printer = printer;
+}
+void resetSystemPrinter()
+{
+    g_system.reset();
+}
+void setPrintDialogResponder(PrintDialogResponder responder)
+{
+    g_printDialog = std::move(responder);
+}
+void setPrinterSetupResponder(PrintDialogResponder responder)
+{
+    g_setupDialog = std::move(responder);
+}
 } // namespace seams
 
 } // namespace platform

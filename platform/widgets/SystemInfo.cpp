@@ -37,7 +37,10 @@ MemoryStatus memoryFromSysinfo()
 } // namespace
 
 namespace seams {
-void setSystemFactsResponder(SystemFactsResponder responder) { g_facts = std::move(responder); }
+void setSystemFactsResponder(SystemFactsResponder responder)
+{
+    g_facts = std::move(responder);
+}
 } // namespace seams
 
 SystemFacts QuerySystemFacts(const QWidget* surface)

@@ -21,7 +21,8 @@ TEST(Forms, StartUpInstancesAreCreatedAfterTheMainWindowAndFreedAtTheEnd)
     CreateForms(*platform::TApplication::instance());
     ASSERT_NE(MainFrm, nullptr);
     // Each dialog's start-up instance belongs to the application, not to the main window.
-    for (QWidget* form : std::initializer_list<QWidget*>{AddDlg, NewCofferDlg, SettingsDlg, RemoveCofferDlg, LangManager}) {
+    for (QWidget* form :
+         std::initializer_list<QWidget*>{AddDlg, NewCofferDlg, SettingsDlg, RemoveCofferDlg, LangManager}) {
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->parent(), nullptr);
         EXPECT_FALSE(form->isVisible());

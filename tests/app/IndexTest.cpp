@@ -11,17 +11,15 @@ using testsupport::MessageScript;
 
 class CofferIndex : public MainFrmFixture {
 protected:
-    void SetUp() override
-    {
-        dir.write("coffers.lst", "Tools\r\n");
-    }
+    void SetUp() override { dir.write("coffers.lst", "Tools\r\n"); }
 };
 
 TEST_F(CofferIndex, LinesComeBackByteForByteAfterLoadAndSave)
 {
     const QString longAuthor(10000, QLatin1Char('w'));
     const QByteArray index = "Bubble sort~Team, (c) 2001!~C~12/31/01~coffers\\Tools\\Bubble sort.cci\r\n"
-                             "Quick sort~" + longAuthor.toUtf8() + "~C++~1/2/02~coffers\\Tools\\Quick sort.cci\r\n";
+                             "Quick sort~"
+                             + longAuthor.toUtf8() + "~C++~1/2/02~coffers\\Tools\\Quick sort.cci\r\n";
     dir.write("Tools.cdb", index);
     Start();
     ASSERT_EQ(frm->ListView1->topLevelItemCount(), 2);
@@ -70,7 +68,8 @@ TEST_F(CofferIndex, SavesEveryChangeMadeSinceTheLastSave)
         QByteArray written;
     };
     const std::vector<Case> cases = {
-        {"nothing", [](platform::TListView*) {}, "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
+        {"nothing", [](platform::TListView*) {},
+         "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
         {"title", [](platform::TListView* list) { list->topLevelItem(2)->setText(kTitle, "New"); },
          "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nNew~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
         {"sub-item", [](platform::TListView* list) { list->topLevelItem(0)->setText(kLanguage, "Pascal"); },
@@ -82,7 +81,10 @@ TEST_F(CofferIndex, SavesEveryChangeMadeSinceTheLastSave)
          "D~d~C~1/1/01~pd\r\nA~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\n"},
         {"removed", [](platform::TListView* list) { list->topLevelItem(1)->Delete(); },
          "A~a~C~1/1/01~pa\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
-        {"an icon only", [](platform::TListView* list) { list->model()->setData(list->model()->index(0, kTitle), QIcon(), Qt::DecorationRole); },
+        {"an icon only",
+         [](platform::TListView* list) {
+             list->model()->setData(list->model()->index(0, kTitle), QIcon(), Qt::DecorationRole);
+         },
          "A~a~C~1/1/01~pa\r\nB~b~C~1/1/01~pb\r\nC~c~C~1/1/01~pc\r\nD~d~C~1/1/01~pd\r\n"},
     };
     for (const Case& c : cases) {

@@ -19,9 +19,9 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+using testsupport::age;
 using testsupport::MainFrmFixture;
 using testsupport::MessageScript;
-using testsupport::age;
 using testsupport::stampOf;
 
 namespace {
@@ -123,7 +123,8 @@ TEST_F(Startup, PreparedFolderLoadsTheFirstCofferAndItsFiles)
     EXPECT_EQ(dir.read("Beta.cdb"), QByteArray("B~b~C~1/1/01~coffers\\Beta\\B.cci\r\n"));
     const QByteArray ini = dir.read("snippary.ini");
     EXPECT_TRUE(ini.startsWith("[Settings]\r\nFontName=Tahoma\r\nFontSize=abc\r\nHotTrack=1\r\nShowLines=0\r\n"
-                               "VisToolbar=0\r\nWinLeft=120\r\nWinTop=80\r\nLeftSide=250\r\n")) << ini.toStdString();
+                               "VisToolbar=0\r\nWinLeft=120\r\nWinTop=80\r\nLeftSide=250\r\n"))
+        << ini.toStdString();
 }
 
 struct LayoutCase {
@@ -135,12 +136,14 @@ struct LayoutCase {
 TEST_F(Startup, TabAndDockCodesMapAsStored)
 {
     const std::vector<LayoutCase> cases = {
-        {"CofferTabPos=7\r\nToolsDock=7\r\n", QTabWidget::East, QTabWidget::East, Qt::TopToolBarArea, Qt::TopToolBarArea},
-        {"CofferTabPos=2\r\nEditorTabPos=0\r\n", QTabWidget::West, QTabWidget::North, Qt::TopToolBarArea, Qt::TopToolBarArea},
+        {"CofferTabPos=7\r\nToolsDock=7\r\n", QTabWidget::East, QTabWidget::East, Qt::TopToolBarArea,
+         Qt::TopToolBarArea},
+        {"CofferTabPos=2\r\nEditorTabPos=0\r\n", QTabWidget::West, QTabWidget::North, Qt::TopToolBarArea,
+         Qt::TopToolBarArea},
         {"CofferTabPos=0\r\nEditorTabPos=1\r\nMenuDock=2\r\nToolsDock=1\r\n", QTabWidget::North, QTabWidget::South,
          Qt::BottomToolBarArea, Qt::LeftToolBarArea},
-        {"EditorTabPos=9\r\nMenuDock=3\r\nToolsDock=-1\r\n", QTabWidget::South, QTabWidget::East,
-         Qt::RightToolBarArea, Qt::TopToolBarArea},
+        {"EditorTabPos=9\r\nMenuDock=3\r\nToolsDock=-1\r\n", QTabWidget::South, QTabWidget::East, Qt::RightToolBarArea,
+         Qt::TopToolBarArea},
     };
     for (const auto& c : cases) {
         dir.write("snippary.ini", "[Settings]\r\n" + c.settings);
@@ -193,10 +196,9 @@ TEST_F(Startup, AStoredPlaceOffEveryScreenComesOntoThePrimaryScreen)
         {{30, room.bottom() + 5}, {30, bottom}},
     };
     for (const Case& c : cases) {
-        dir.write("snippary.ini", QStringLiteral("[Settings]\r\nWinLeft=%1\r\nWinTop=%2\r\n")
-                                      .arg(c.stored.x())
-                                      .arg(c.stored.y())
-                                      .toLatin1());
+        dir.write(
+            "snippary.ini",
+            QStringLiteral("[Settings]\r\nWinLeft=%1\r\nWinTop=%2\r\n").arg(c.stored.x()).arg(c.stored.y()).toLatin1());
         Start();
         EXPECT_EQ(frm->pos(), c.expected) << c.stored.x() << "," << c.stored.y();
         frm.reset();
@@ -209,7 +211,8 @@ TEST_F(Startup, FailedWriteAtShutDownAbandonsTheClose)
         const char* file;
         bool indexWritten, listWritten;
     };
-    for (const Case c : {Case{"A.cdb", false, false}, Case{"coffers.lst", true, false}, Case{"snippary.ini", true, true}}) {
+    for (const Case c :
+         {Case{"A.cdb", false, false}, Case{"coffers.lst", true, false}, Case{"snippary.ini", true, true}}) {
         testsupport::TempWorkDir local;
         local.write("coffers.lst", "A\r\n");
         local.write("A.cdb", "X~x~C~1/1/01~p\r\n");
@@ -268,7 +271,8 @@ TEST_F(Startup, SplashRunsItsTextsBeforeAnythingLoads)
         return splash->result();
     });
     frm = std::make_unique<TMainFrm>();
-    EXPECT_EQ(texts, (QStringList{"Unpacking modules...", "Loading data structures...", "Initializing...", "Done.", "Done."}));
+    EXPECT_EQ(texts,
+              (QStringList{"Unpacking modules...", "Loading data structures...", "Initializing...", "Done.", "Done."}));
     EXPECT_FALSE(loadedDuringSplash);
     EXPECT_EQ(SplashDlg->result(), QDialog::Accepted);
     EXPECT_EQ(frm->ChangeCoffer->count(), 1);
@@ -303,7 +307,8 @@ TEST_F(Startup, IndexWriteCutShortAtShutDownKeepsTheOldIndex)
 {
     QByteArray old;
     for (int i = 0; i < 200; ++i)
-        old += "Item " + QByteArray::number(i) + "~author~C~1/1/01~coffers\\A\\Item " + QByteArray::number(i) + ".cci\r\n";
+        old += "Item " + QByteArray::number(i) + "~author~C~1/1/01~coffers\\A\\Item " + QByteArray::number(i)
+               + ".cci\r\n";
     dir.write("coffers.lst", "A\r\n");
     dir.write("A.cdb", old);
     Start();
@@ -336,12 +341,10 @@ TEST_F(Startup, CloseWritesOnlyTheFilesThatDifferOnDisk)
         const char* changed; // nullptr: nothing changes on disk
         bool removed;
     };
-    const std::vector<Case> cases = {{nullptr, false},        {"coffers.lst", false}, {"coffers.lst", true},
-                                     {"A.cdb", false},        {"A.cdb", true},        {"snippary.ini", false},
-                                     {"snippary.ini", true}};
+    const std::vector<Case> cases = {{nullptr, false}, {"coffers.lst", false},  {"coffers.lst", true}, {"A.cdb", false},
+                                     {"A.cdb", true},  {"snippary.ini", false}, {"snippary.ini", true}};
     for (const Case& c : cases) {
-        const std::string name
-            = c.changed ? std::string(c.changed) + (c.removed ? " removed" : " changed") : "none";
+        const std::string name = c.changed ? std::string(c.changed) + (c.removed ? " removed" : " changed") : "none";
         std::map<QString, testsupport::FileStamp> before;
         for (const auto& [file, bytes] : files) {
             dir.write(file, bytes);

@@ -89,8 +89,8 @@ TEST_F(Send, ASuccessfulPostEchoesTheExchangeAndShowsTheReply)
     const QByteArray body = Body("Name: Ann\r\nEnd\r\n", "Ann");
     const QByteArray host = "127.0.0.1:" + QByteArray::number(server.port());
     EXPECT_EQ(server.requests()[0].toStdString(),
-              ("POST " + kPath.toUtf8() + " HTTP/1.0\r\n" + kHeadTail + "Host: " + host + "\r\nContent-Length: "
-               + QByteArray::number(body.size()) + "\r\n\r\n" + body)
+              ("POST " + kPath.toUtf8() + " HTTP/1.0\r\n" + kHeadTail + "Host: " + host
+               + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body)
                   .toStdString());
 
     const QStringList echo = Echo();
@@ -122,8 +122,8 @@ TEST_F(Send, SpecialCharactersGoOutByteForByteAndTheLengthCountsBytes)
     SendNow();
     ASSERT_EQ(server.requests().size(), 1);
     const QByteArray body = Body("a&b=c%d\r\n\xc3\x84rger \xe2\x82\xac\r\n", "Zo\xc3\xab & Co=100%");
-    EXPECT_TRUE(server.requests()[0].endsWith("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
-                                              + body));
+    EXPECT_TRUE(
+        server.requests()[0].endsWith("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body));
 }
 
 TEST_F(Send, AnEmptyNameEndsTheBodyInNameIs)
@@ -137,7 +137,7 @@ TEST_F(Send, AnEmptyNameEndsTheBodyInNameIs)
 
 struct ProxyCase {
     const char* label;
-    bool ownPort;     // the address names the port, else ProxyPort does
+    bool ownPort; // the address names the port, else ProxyPort does
     QString user;
     QString password;
     QByteArray authorization; // the header line's value, empty for none
@@ -166,7 +166,7 @@ TEST_P(SendThroughProxy, TheRequestLineHoldsTheWholeUrlAndCredentialsAreMasked)
     ASSERT_EQ(server.requests().size(), 1);
     const QByteArray body = Body("Name: Ann\r\nEnd\r\n", "Ann");
     QByteArray expected = "POST http://www.fenmore.example" + kPath.toUtf8() + " HTTP/1.0\r\n" + kHeadTail
-        + "Host: www.fenmore.example\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+                          + "Host: www.fenmore.example\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (!c.authorization.isEmpty())
         expected += "Proxy-Authorization: Basic " + c.authorization + "\r\n";
     expected += "\r\n" + body;
@@ -180,20 +180,19 @@ TEST_P(SendThroughProxy, TheRequestLineHoldsTheWholeUrlAndCredentialsAreMasked)
     EXPECT_EQ(form->Status->text(), "Finished.");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Proxies, SendThroughProxy,
-    testing::Values(ProxyCase{"OwnPortNoUser", true, {}, "ignored", {}},
-                    ProxyCase{"ProxyPortWithUser", false, "ann", "s3cret", "YW5uOnMzY3JldA=="},
-                    ProxyCase{"UserWithEmptyPassword", true, "ann", {}, "YW5uOg=="}),
-    [](const testing::TestParamInfo<ProxyCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Proxies, SendThroughProxy,
+                         testing::Values(ProxyCase{"OwnPortNoUser", true, {}, "ignored", {}},
+                                         ProxyCase{"ProxyPortWithUser", false, "ann", "s3cret", "YW5uOnMzY3JldA=="},
+                                         ProxyCase{"UserWithEmptyPassword", true, "ann", {}, "YW5uOg=="}),
+                         [](const testing::TestParamInfo<ProxyCase>& info) { return std::string(info.param.label); });
 
 struct FailureCase {
     const char* label;
-    QByteArray reply;   // what the server sends; empty: nobody listens
-    QString url;        // in place of the loopback server's
+    QByteArray reply; // what the server sends; empty: nobody listens
+    QString url;      // in place of the loopback server's
     int status;
-    QString reason;     // expected reason phrase; empty: any text naming the failure
-    bool localFailure;  // a non-zero error number
+    QString reason;    // expected reason phrase; empty: any text naming the failure
+    bool localFailure; // a non-zero error number
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -242,10 +241,14 @@ TEST_P(SendFails, FailureLinesAndTheOldReplyStaysUnshown)
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, SendFails,
     testing::Values(
-        FailureCase{"NotFound", RecordingServer::reply("HTTP/1.0 404 Not Found", "<h1>gone</h1>"), {}, 404,
-                    "Not Found", false},
-        FailureCase{"ServerError", RecordingServer::reply("HTTP/1.1 500 Internal Server Error", ""), {}, 500,
-                    "Internal Server Error", false},
+        FailureCase{
+            "NotFound", RecordingServer::reply("HTTP/1.0 404 Not Found", "<h1>gone</h1>"), {}, 404, "Not Found", false},
+        FailureCase{"ServerError",
+                    RecordingServer::reply("HTTP/1.1 500 Internal Server Error", ""),
+                    {},
+                    500,
+                    "Internal Server Error",
+                    false},
         FailureCase{"Refused", {}, {}, 404, {}, true},
         FailureCase{"UnknownHost", {}, "http://no-such-host.invalid" + kPath, 404, {}, true},
         FailureCase{"CutBody", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly a part", {}, 404, {}, true}),
@@ -260,8 +263,8 @@ TEST_F(Send, AReplyWithoutABodyFinishesWithAnEmptyDoc)
     EXPECT_EQ(dir.read("server.pl"), "an older reply\r\n");
     EXPECT_EQ(form->Status->text(), "Finished.");
     EXPECT_TRUE(form->RequestFinished);
-    EXPECT_EQ(EchoAfterRequestLines(), (QStringList{"RequestDone Error = 0", "StatusCode = 200",
-                                                    "hdr>HTTP/1.0 200 OK", "hdr>Content-Length: 0"}));
+    EXPECT_EQ(EchoAfterRequestLines(), (QStringList{"RequestDone Error = 0", "StatusCode = 200", "hdr>HTTP/1.0 200 OK",
+                                                    "hdr>Content-Length: 0"}));
 }
 
 TEST_F(Send, CancelDuringAStalledPostEndsItAndClosesWithoutSaving)

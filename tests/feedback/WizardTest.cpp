@@ -36,8 +36,15 @@ protected:
     }
     QList<QWidget*> ProxyControls() const
     {
-        return {form->a, form->b, form->c, form->d, form->e, form->ProxyPort, form->ProxyAddress,
-                form->ProxyUsername, form->ProxyPassword};
+        return {form->a,
+                form->b,
+                form->c,
+                form->d,
+                form->e,
+                form->ProxyPort,
+                form->ProxyAddress,
+                form->ProxyUsername,
+                form->ProxyPassword};
     }
     void ExpectProxyControls(bool enabled) const
     {
@@ -241,14 +248,15 @@ TEST_F(Wizard, AnAnswerWriteCutShortLeavesEveryOldAnswer)
     dir.write("snippary.ini", kStored);
     Open();
     form->Name->setText("Annabel"); // 4 bytes more: this alone still fits under the limit
-    form->Age->setText("4242"); // the rest do not
+    form->Age->setText("4242");     // the rest do not
     form->Email->setText("annabel@example.org");
     form->CheckBox2->setChecked(false);
-    const testsupport::LimitedRun run = testsupport::RunWithFileSizeLimit(rlim_t(kStored.size()) + 4, [this](const auto&) {
-        platform::seams::setMessageResponder([](const platform::MessageRequest&) { return int(platform::mbOK); });
-        form->CloseBtn->click();
-        return 0;
-    });
+    const testsupport::LimitedRun run = testsupport::RunWithFileSizeLimit(
+        rlim_t(kStored.size()) + 4, [this](const auto&) {
+            platform::seams::setMessageResponder([](const platform::MessageRequest&) { return int(platform::mbOK); });
+            form->CloseBtn->click();
+            return 0;
+        });
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(dir.read("snippary.ini").toStdString(), kStored.toStdString());
 }

@@ -87,12 +87,9 @@ TEST(AtomicFile, FailedFlushCloseNameOrRenameKeepsTheOldFileAndGivesTheReason)
         AtomicFile::Step step;
         int error;
     } cases[] = {
-        {"flush", AtomicFile::Step::Flush, EIO},
-        {"flush, disk full", AtomicFile::Step::Flush, ENOSPC},
-        {"close", AtomicFile::Step::Close, EIO},
-        {"naming", AtomicFile::Step::Name, EDQUOT},
-        {"rename", AtomicFile::Step::Rename, EIO},
-        {"write", AtomicFile::Step::Write, ENOSPC},
+        {"flush", AtomicFile::Step::Flush, EIO},   {"flush, disk full", AtomicFile::Step::Flush, ENOSPC},
+        {"close", AtomicFile::Step::Close, EIO},   {"naming", AtomicFile::Step::Name, EDQUOT},
+        {"rename", AtomicFile::Step::Rename, EIO}, {"write", AtomicFile::Step::Write, ENOSPC},
     };
     TempWorkDir dir;
     const QByteArray old = Lines(3, "old");
@@ -319,13 +316,37 @@ TEST(AtomicFile, OldBytesInTheNewContentsAreTheOnesTheFileHeldBefore)
         QByteArray expected;
     } cases[] = {
         {"all in place", old, [&](AtomicFile& f) { f.WriteOld(0, size); }, old},
-        {"in place in two parts", old, [&](AtomicFile& f) { f.WriteOld(0, 100); f.WriteOld(100, size - 100); }, old},
-        {"moved later", old, [&](AtomicFile& f) { f.Write("X"); f.WriteOld(0, size); }, "X" + old},
+        {"in place in two parts", old,
+         [&](AtomicFile& f) {
+             f.WriteOld(0, 100);
+             f.WriteOld(100, size - 100);
+         },
+         old},
+        {"moved later", old,
+         [&](AtomicFile& f) {
+             f.Write("X");
+             f.WriteOld(0, size);
+         },
+         "X" + old},
         {"moved earlier", old, [&](AtomicFile& f) { f.WriteOld(7, size - 7); }, old.mid(7)},
-        {"a piece left out", old, [&](AtomicFile& f) { f.WriteOld(0, 50); f.WriteOld(90000, size - 90000); },
+        {"a piece left out", old,
+         [&](AtomicFile& f) {
+             f.WriteOld(0, 50);
+             f.WriteOld(90000, size - 90000);
+         },
          old.left(50) + old.mid(90000)},
-        {"in place, then new bytes", old, [&](AtomicFile& f) { f.WriteOld(0, 1000); f.Write("Z"); }, old.left(1000) + "Z"},
-        {"moved onto bytes like them", same, [&](AtomicFile& f) { f.Write("a"); f.WriteOld(0, 4999); }, same},
+        {"in place, then new bytes", old,
+         [&](AtomicFile& f) {
+             f.WriteOld(0, 1000);
+             f.Write("Z");
+         },
+         old.left(1000) + "Z"},
+        {"moved onto bytes like them", same,
+         [&](AtomicFile& f) {
+             f.Write("a");
+             f.WriteOld(0, 4999);
+         },
+         same},
     };
     TempWorkDir dir;
     dir.write("shared/x.cdb", "");

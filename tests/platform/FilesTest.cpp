@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QThread>
 
-
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -110,7 +109,8 @@ TEST(Files, ABackslashInANameIsPartOfTheName)
     // A program in such a folder is the one started (the real shell, not the tests' stand-in).
     platform::seams::setShellResponder(nullptr);
     dir.write("a\\b/prog", "#!/bin/sh\ntouch \"$1\"\n");
-    QFile::setPermissions(dir.file("a\\b/prog"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.file("a\\b/prog"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_TRUE(ShellExecute(nullptr, dir.file("a\\b/prog"), dir.file("started")));
     for (int i = 0; i < 500 && !dir.exists("started"); ++i)
         QThread::msleep(10);

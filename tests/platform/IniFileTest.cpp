@@ -67,7 +67,8 @@ TEST(IniFile, DeferredWritesReachTheDiskTogetherAtUpdate)
     EXPECT_EQ(dir.read("d.ini"), QByteArray("; kept\r\n[Settings]\r\nWinTop=1\r\n"));
     EXPECT_EQ(ini.ReadInteger("Settings", "WinTop", 0), 7);
     ini.UpdateFile();
-    EXPECT_EQ(dir.read("d.ini"), QByteArray("; kept\r\n[Settings]\r\nWinTop=7\r\nVisToolbar=1\r\n[Form]\r\nName=Ann\r\n"));
+    EXPECT_EQ(dir.read("d.ini"),
+              QByteArray("; kept\r\n[Settings]\r\nWinTop=7\r\nVisToolbar=1\r\n[Form]\r\nName=Ann\r\n"));
 
     // Without a write there is nothing to update: a missing file stays missing.
     TIniFile("none.ini", TIniFile::Deferred).UpdateFile();
@@ -77,5 +78,6 @@ TEST(IniFile, DeferredWritesReachTheDiskTogetherAtUpdate)
     TIniFile locked("d.ini", TIniFile::Deferred);
     locked.WriteInteger("Settings", "WinTop", 8);
     EXPECT_THROW(locked.UpdateFile(), platform::EFileError);
-    EXPECT_EQ(dir.read("d.ini"), QByteArray("; kept\r\n[Settings]\r\nWinTop=7\r\nVisToolbar=1\r\n[Form]\r\nName=Ann\r\n"));
+    EXPECT_EQ(dir.read("d.ini"),
+              QByteArray("; kept\r\n[Settings]\r\nWinTop=7\r\nVisToolbar=1\r\n[Form]\r\nName=Ann\r\n"));
 }

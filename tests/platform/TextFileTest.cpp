@@ -15,10 +15,10 @@
 #include <unistd.h>
 
 using namespace platform;
-using testsupport::FileStamp;
-using testsupport::TempWorkDir;
 using testsupport::age;
+using testsupport::FileStamp;
 using testsupport::stampOf;
+using testsupport::TempWorkDir;
 
 struct ReadCase {
     const char* name;
@@ -38,7 +38,10 @@ TEST(TextFile, ReadsEveryLineEndingAndKeepsNulBytes)
         {"no final break", "a\r\nb", {"a", "b"}, false},
         {"blank lines kept", "\r\n\r\nx\r\n", {"", "", "x"}, true},
         {"empty", "", {}, false},
-        {"nul is a character", QByteArray("a\r\nb\0c\r\nd", 10), {"a", QString("b") + QChar(0) + "c", QString("d") + QChar(0)}, false},
+        {"nul is a character",
+         QByteArray("a\r\nb\0c\r\nd", 10),
+         {"a", QString("b") + QChar(0) + "c", QString("d") + QChar(0)},
+         false},
         {"long line whole", longLine.toUtf8() + "\r\n", {longLine}, true},
     };
     TempWorkDir dir;
@@ -90,9 +93,17 @@ TEST(TextFile, MemoLinesWriteAsTheirJoinedText)
     for (int i = 0; i < 5000; ++i)
         many << QStringLiteral("line %1 caf\u00e9%2").arg(i).arg(i % 7 == 0 ? "\r" : (i % 11 == 0 ? "\n\r" : ""));
     const std::vector<std::pair<QStringList, bool>> cases = {
-        {{}, false}, {{}, true}, {{""}, false}, {{""}, true}, {{"a", ""}, true},
-        {{"a\r", "b"}, false}, {{"a\r", "\nb"}, true}, {{"\r\r\n", "\n\r"}, false},
-        {{"a\rb\r\nc\n\nd"}, false}, {many, true}, {{QString(300000, QLatin1Char('x')) + "\r"}, true},
+        {{}, false},
+        {{}, true},
+        {{""}, false},
+        {{""}, true},
+        {{"a", ""}, true},
+        {{"a\r", "b"}, false},
+        {{"a\r", "\nb"}, true},
+        {{"\r\r\n", "\n\r"}, false},
+        {{"a\rb\r\nc\n\nd"}, false},
+        {many, true},
+        {{QString(300000, QLatin1Char('x')) + "\r"}, true},
         // Lone surrogates on either side of a break, and a replacement character of the text's own.
         {{QString("a") + QChar(0xD800), QChar(0xDC00) + QString("b\r"), QString("\n") + QChar(0xD800),
           QString::fromUtf8("\xEF\xBF\xBD caf\xC3\xA9 \xF0\x9F\x98\x80")},
@@ -170,15 +181,15 @@ TEST(TextFile, MixedEncodingsAreDecodedLineByLine)
 {
     TempWorkDir dir;
     dir.write("m.lst", "Caf\xc3\xa9\r\nCaf\xe9\rna\xefve \x80\nplain");
-    const QStringList expected = {QString::fromUtf8("Café"), QString::fromUtf8("Café"),
-                                  QString::fromUtf8("naïve €"), "plain"};
+    const QStringList expected = {QString::fromUtf8("Café"), QString::fromUtf8("Café"), QString::fromUtf8("naïve €"),
+                                  "plain"};
     EXPECT_EQ(loadStrings("m.lst"), expected);
     saveStrings("m.lst", loadStrings("m.lst"));
     EXPECT_EQ(loadStrings("m.lst"), expected);
     // A UTF-8 sequence cut by a line break makes only its own lines Windows-1252.
     dir.write("cut.txt", "\xc3\r\n\xa9ok\r\n\xc3\xa9\r\n");
-    EXPECT_EQ(loadStrings("cut.txt"), (QStringList{QString::fromUtf8("Ã"), QString::fromUtf8("©ok"),
-                                                   QString::fromUtf8("é")}));
+    EXPECT_EQ(loadStrings("cut.txt"),
+              (QStringList{QString::fromUtf8("Ã"), QString::fromUtf8("©ok"), QString::fromUtf8("é")}));
 }
 
 TEST(TextFile, ByteOrderMarksAreKeptAcrossReadAndSave)
@@ -189,7 +200,8 @@ TEST(TextFile, ByteOrderMarksAreKeptAcrossReadAndSave)
         dir.write("b.cci", bytes);
         for (int save = 0; save < 3; ++save)
             saveMemoText("b.cci", readTextFile("b.cci").memoText());
-        EXPECT_EQ(readTextFile("b.cci").memoText(), splitLines(decodeText(bytes)).memoText()) << bytes.toHex().constData();
+        EXPECT_EQ(readTextFile("b.cci").memoText(), splitLines(decodeText(bytes)).memoText())
+            << bytes.toHex().constData();
         EXPECT_TRUE(dir.read("b.cci").startsWith(bytes.startsWith(bom + bom) ? bom + bom : bom))
             << bytes.toHex().constData();
     }
@@ -249,9 +261,7 @@ TEST(TextFile, WriteLeavesAFileHoldingTheSameBytesAsItIs)
         QByteArray expected;
         bool kept;
     };
-    const auto strings = [](QStringList lines) {
-        return [lines](const QString& f) { saveStrings(f, lines); };
-    };
+    const auto strings = [](QStringList lines) { return [lines](const QString& f) { saveStrings(f, lines); }; };
     const QByteArray withNul("x\0y", 3);
     const auto memo = [&many](const QString& f) { saveMemoText(f, many, true); };
     const std::vector<Case> cases = {

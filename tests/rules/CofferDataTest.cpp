@@ -31,7 +31,8 @@ TEST(IndexLine, ReadsFiveFieldsAndWritesThemBack)
         QStringList fields; // empty: the line holds no field
         QString written;
     } cases[] = {
-        {"t~a~C~12/31/01~coffers\\T\\t.cci", {"t", "a", "C", "12/31/01", "coffers\\T\\t.cci"},
+        {"t~a~C~12/31/01~coffers\\T\\t.cci",
+         {"t", "a", "C", "12/31/01", "coffers\\T\\t.cci"},
          "t~a~C~12/31/01~coffers\\T\\t.cci"},
         {"Short~only", {"Short", "only", "", "", ""}, "Short~only~~~"},
         {"B~b~C~1/1/01~dir~with~tilde", {"B", "b", "C", "1/1/01", "dir~with~tilde"}, "B~b~C~1/1/01~dir~with~tilde"},

@@ -13,10 +13,24 @@ TEST(IsContainedCofferName, RefusesEveryNameThatLeadsOutOfItsFolders)
 {
     // A "~" is the index line's rule (BreaksIndexLine), not this one's.
     const std::pair<QString, bool> cases[] = {
-        {"Tools", true},      {"two words", true}, {".hidden", true},    {"caf\u00e9", true},
-        {"a~b", true},        {"", false},         {".", false},         {"..", false},
-        {"...", false},       {"a..b", false},     {"a/b", false},       {"a\\b", false},
-        {"/abs", false},      {"a\nb", false},     {"a\tb", false},      {"a\x7f" "b", false},
+        {"Tools", true},
+        {"two words", true},
+        {".hidden", true},
+        {"caf\u00e9", true},
+        {"a~b", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"...", false},
+        {"a..b", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"/abs", false},
+        {"a\nb", false},
+        {"a\tb", false},
+        {"a\x7f"
+         "b",
+         false},
         {QString::fromLatin1("a\0b", 3), false},
     };
     for (const auto& [name, contained] : cases)

@@ -147,7 +147,10 @@ protected:
         get.URL = url(path);
         get.GetString();
     }
-    void finish() { ASSERT_TRUE(waitFor([&] { return rec.events() > 0 && !get.Busy(); })); }
+    void finish()
+    {
+        ASSERT_TRUE(waitFor([&] { return rec.events() > 0 && !get.Busy(); }));
+    }
 };
 
 TEST_F(HTTPGetTest, EmptyFileWithContentLengthZero)
@@ -568,9 +571,11 @@ TEST_F(HTTPGetTest, HostsThatAreNoNameNeverReachTheProxy)
         bool valid;
     };
     const Case cases[] = {
-        {"updates.example", true}, {"a", true}, {"my_host-2.example", true}, {"[::1]", true},
-        {"-srv", false}, {"srv.", false}, {"sr v", false}, {"srv\n", false}, {"srv\r\nX: 1", false},
-        {"[::1", false}, {"[]", false}, {"[::1]x", false}, {"[g::1]", false}, {"h\xc3\xa9", false},
+        {"updates.example", true}, {"a", true},          {"my_host-2.example", true},
+        {"[::1]", true},           {"-srv", false},      {"srv.", false},
+        {"sr v", false},           {"srv\n", false},     {"srv\r\nX: 1", false},
+        {"[::1", false},           {"[]", false},        {"[::1]x", false},
+        {"[g::1]", false},         {"h\xc3\xa9", false},
     };
     for (const Case& c : cases) {
         rec = Recorder();

@@ -33,12 +33,9 @@ TEST(IsBinaryFile, ProbesExactlyTheFirst8192Bytes)
         QByteArray bytes;
         bool binary;
     } cases[] = {
-        {"nul0.txt", withNulAt(100, 0), true},
-        {"nul8191.txt", withNulAt(9000, 8191), true},
-        {"nul8192.txt", withNulAt(9000, 8192), false},
-        {"short.txt", withNulAt(10, 9), true},
-        {"text.txt", withNulAt(20000, -1), false},
-        {"empty.txt", QByteArray(), false},
+        {"nul0.txt", withNulAt(100, 0), true},         {"nul8191.txt", withNulAt(9000, 8191), true},
+        {"nul8192.txt", withNulAt(9000, 8192), false}, {"short.txt", withNulAt(10, 9), true},
+        {"text.txt", withNulAt(20000, -1), false},     {"empty.txt", QByteArray(), false},
     };
     for (const Case& c : cases) {
         dir.write(QString::fromLatin1(c.name), c.bytes);

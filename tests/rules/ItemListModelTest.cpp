@@ -19,7 +19,12 @@ QStringList RowFields(const ItemListModel& model, int row)
 // the mirror holds, any other as its fields joined.
 TEST(ItemListModel, RowsReadTheirFieldsAsAnIndexLineIsRead)
 {
-    const QStringList lines = {"A~a~C~1/1/01~p1", "~B~~b~C~1/1/01~p2~", "Short~only", "", "~~~", "D~d~C~1/1/01~dir~with~tilde",
+    const QStringList lines = {"A~a~C~1/1/01~p1",
+                               "~B~~b~C~1/1/01~p2~",
+                               "Short~only",
+                               "",
+                               "~~~",
+                               "D~d~C~1/1/01~dir~with~tilde",
                                QString::fromUtf8("Ünï~ä~C~1/1/01~p")};
     ItemListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -11,10 +11,10 @@ using namespace Qt::StringLiterals;
 
 TEST(PrintLayout, MulDivRoundsHalfAwayFromZero)
 {
-    EXPECT_EQ(platform::MulDiv(8, 600, 72), 67);  // 66.67
-    EXPECT_EQ(platform::MulDiv(3, 12, 8), 5);     // 4.5
+    EXPECT_EQ(platform::MulDiv(8, 600, 72), 67); // 66.67
+    EXPECT_EQ(platform::MulDiv(3, 12, 8), 5);    // 4.5
     EXPECT_EQ(platform::MulDiv(-3, 12, 8), -5);
-    EXPECT_EQ(platform::MulDiv(10, 1200, 72), 167); // 166.67
+    EXPECT_EQ(platform::MulDiv(10, 1200, 72), 167);                // 166.67
     EXPECT_EQ(platform::MulDiv(2'000'000, 3000, 1000), 6'000'000); // no 32-bit overflow
 }
 
@@ -36,7 +36,7 @@ TEST(PrintLayout, PointSizeShrinksOnlyWhenThePageCannotHoldItsRows)
 {
     EXPECT_EQ(printlayout::PrintPointSize(8, 600, 4800, 6600), 8);
     EXPECT_EQ(printlayout::PrintPointSize(62, 600, 4800, 6600), 62); // L = 5
-    EXPECT_FALSE(Geometry::Of(63, 600, 4800, 6600).Sound());          // L = 4
+    EXPECT_FALSE(Geometry::Of(63, 600, 4800, 6600).Sound());         // L = 4
     EXPECT_EQ(printlayout::PrintPointSize(63, 600, 4800, 6600), 62);
     EXPECT_EQ(printlayout::PrintPointSize(5000, 600, 4800, 6600), 62);
     EXPECT_EQ(printlayout::PrintPointSize(0, 600, 4800, 6600), 8);
@@ -47,8 +47,8 @@ TEST(PrintLayout, PointSizeShrinksOnlyWhenThePageCannotHoldItsRows)
 TEST(PrintLayout, TabsStopEveryFourColumns)
 {
     const std::pair<QString, QString> cases[] = {
-        {"a\tb", "a   b"},       {"\tb", "    b"},   {"x\ty", "x   y"}, {"\t\t", "        "},
-        {"abcd\te", "abcd    e"}, {"abc\t\td", "abc     d"}, {"", ""},    {"no tab", "no tab"},
+        {"a\tb", "a   b"},        {"\tb", "    b"},          {"x\ty", "x   y"}, {"\t\t", "        "},
+        {"abcd\te", "abcd    e"}, {"abc\t\td", "abc     d"}, {"", ""},          {"no tab", "no tab"},
     };
     for (const auto& [line, expanded] : cases)
         EXPECT_EQ(printlayout::ExpandTabs(line, 4, u' '), expanded) << line.toStdString();

@@ -27,15 +27,25 @@ TEST(Report, EmptyAnswersGiveEveryLineWithNothingAfterTheLabels)
     const QString text = ReportText(ReportAnswers{}, LinuxFacts(), kNow, kUs);
     const QString sep(84, '-');
     const QString expected = "Name: \r\nAge: \r\nEmail: \r\n"
-                             "Date: " + kUs.toString(kNow.date(), QLocale::ShortFormat) + "\r\n"
-                             "Time: " + kUs.toString(kNow.time(), QLocale::LongFormat) + "\r\n"
-                             + sep + "\r\nIssue:\r\n\r\n\r\nRecreation Steps:\r\n\r\n" + sep + "\r\n"
-                             "Usage: \r\nSatisfaction: \r\nDownloaded From: \r\n" + sep + "\r\n"
-                             "OS Name: Debian GNU/Linux 12 (bookworm)\r\n"
-                             "Major Version : 6\r\nMinor Version : 1\r\nBuild Number : 0\r\n"
-                             "Platform ID : Linux\r\nCSDVersion : 6.1.0-13-amd64\r\n" + sep + "\r\n"
-                             "Physical Memory: 1,048,576 KB\r\nMemory in Use: 37 %\r\n" + sep + "\r\n"
-                             "Screen Resolution: 1280x900\r\nPalettes: no\r\nColor Depth: 24-bit true color\r\n";
+                             "Date: "
+                             + kUs.toString(kNow.date(), QLocale::ShortFormat)
+                             + "\r\n"
+                               "Time: "
+                             + kUs.toString(kNow.time(), QLocale::LongFormat) + "\r\n" + sep
+                             + "\r\nIssue:\r\n\r\n\r\nRecreation Steps:\r\n\r\n" + sep
+                             + "\r\n"
+                               "Usage: \r\nSatisfaction: \r\nDownloaded From: \r\n"
+                             + sep
+                             + "\r\n"
+                               "OS Name: Debian GNU/Linux 12 (bookworm)\r\n"
+                               "Major Version : 6\r\nMinor Version : 1\r\nBuild Number : 0\r\n"
+                               "Platform ID : Linux\r\nCSDVersion : 6.1.0-13-amd64\r\n"
+                             + sep
+                             + "\r\n"
+                               "Physical Memory: 1,048,576 KB\r\nMemory in Use: 37 %\r\n"
+                             + sep
+                             + "\r\n"
+                               "Screen Resolution: 1280x900\r\nPalettes: no\r\nColor Depth: 24-bit true color\r\n";
     EXPECT_EQ(text.toStdString(), expected.toStdString());
 }
 
@@ -103,18 +113,28 @@ INSTANTIATE_TEST_SUITE_P(
         OsCase{"W98WholeBuildWord", 1u, 4, 10, 0xC0A0A0A0u, {}, {"OS Name: Windows 9x"}, "Platform ID : 1"},
         OsCase{"Win32s", 0u, 3, 10, 0, {}, {"OS Name: Windows NT 3.x", "OS Name: Win32"}, "Platform ID : 0"},
         OsCase{"UnknownWindowsPlatform", 3u, 4, 0, 0, {}, {}, "Platform ID : 3"},
-        OsCase{"OldLinuxKernelIsNoWindows", std::nullopt, 3, 10, 0, "Debian GNU/Linux 8 (jessie)",
-               {"OS Name: Debian GNU/Linux 8 (jessie)"}, "Platform ID : Linux"},
+        OsCase{"OldLinuxKernelIsNoWindows",
+               std::nullopt,
+               3,
+               10,
+               0,
+               "Debian GNU/Linux 8 (jessie)",
+               {"OS Name: Debian GNU/Linux 8 (jessie)"},
+               "Platform ID : Linux"},
         OsCase{"LinuxWithoutOsRelease", std::nullopt, 6, 1, 0, {}, {}, "Platform ID : Linux"}),
     [](const testing::TestParamInfo<OsCase>& info) { return std::string(info.param.label); });
 
 TEST(Report, ColorDepthTable)
 {
     const std::vector<std::tuple<int, int, QString>> cases = {
-        {1, 1, "Color Depth: Monochrome mode"},   {4, 1, "Color Depth: 16 color mode"},
-        {1, 4, "Color Depth: 16 color mode"},     {8, 1, "Color Depth: 256 color mode"},
-        {16, 1, "Color Depth: 16-bit high color"}, {24, 1, "Color Depth: 24-bit true color"},
-        {32, 1, "Color Depth: 32-bit true color"}, {15, 1, "Color Depth: Supports 32768 different colors."},
+        {1, 1, "Color Depth: Monochrome mode"},
+        {4, 1, "Color Depth: 16 color mode"},
+        {1, 4, "Color Depth: 16 color mode"},
+        {8, 1, "Color Depth: 256 color mode"},
+        {16, 1, "Color Depth: 16-bit high color"},
+        {24, 1, "Color Depth: 24-bit true color"},
+        {32, 1, "Color Depth: 32-bit true color"},
+        {15, 1, "Color Depth: Supports 32768 different colors."},
         {2, 1, "Color Depth: Supports 4 different colors."},
         {31, 1, "Color Depth: Supports -2147483648 different colors."},
         {48, 1, "Color Depth: Supports 65536 different colors."},
@@ -129,11 +149,10 @@ TEST(Report, PaletteMemoryAndScreenLines)
     f.Display = {640, 480, 8, 1, platform::RC_PALETTE};
     f.Memory = {100, quint64(64) << 30};
     const QStringList lines = Lines(ReportText(ReportAnswers{}, f, kNow, kUs));
-    EXPECT_EQ(lines.mid(lines.size() - 7), (QStringList{"Physical Memory: 67,108,864 KB", "Memory in Use: 100 %",
-                                                         QString(84, '-'), "Screen Resolution: 640x480",
-                                                         "Paletts: yes", "Color Depth: 256 color mode", ""}));
-    EXPECT_EQ(feedback::KilobytesText(1048576ull * 1024, QLocale(QLocale::German, QLocale::Germany)),
-              "1.048.576 KB");
+    EXPECT_EQ(lines.mid(lines.size() - 7),
+              (QStringList{"Physical Memory: 67,108,864 KB", "Memory in Use: 100 %", QString(84, '-'),
+                           "Screen Resolution: 640x480", "Paletts: yes", "Color Depth: 256 color mode", ""}));
+    EXPECT_EQ(feedback::KilobytesText(1048576ull * 1024, QLocale(QLocale::German, QLocale::Germany)), "1.048.576 KB");
     EXPECT_EQ(feedback::KilobytesText(1023, kUs), "0 KB");
 }
 

@@ -25,8 +25,7 @@ QByteArray RecordingServer::target(int i) const
     return words.value(1);
 }
 
-QByteArray RecordingServer::reply(const QByteArray& statusLine, const QByteArray& body,
-                                  const QByteArray& extraHeaders)
+QByteArray RecordingServer::reply(const QByteArray& statusLine, const QByteArray& body, const QByteArray& extraHeaders)
 {
     return statusLine + "\r\n" + extraHeaders + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
            + body;

@@ -19,7 +19,8 @@ void StrictSeamsEnvironment::installStrictDefaults()
     platform::seams::setMessageResponder([](const platform::MessageRequest& r) {
         ADD_FAILURE() << "unexpected " << describe(r).toStdString();
         return int(r.buttons & platform::mbCancel ? platform::mbCancel
-                   : r.buttons & platform::mbNo ? platform::mbNo : platform::mbOK);
+                   : r.buttons & platform::mbNo   ? platform::mbNo
+                                                  : platform::mbOK);
     });
     platform::seams::setModalResponder([](QDialog* form) {
         ADD_FAILURE() << "unexpected modal form " << form->objectName().toStdString() << " \""

@@ -27,8 +27,7 @@ public:
     explicit AnswerQueue(std::string what) : m_what(std::move(what)) {}
     ~AnswerQueue()
     {
-        EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted answers for " << m_what
-                                       << " were not used";
+        EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted answers for " << m_what << " were not used";
     }
     void push(Answer answer) { m_answers.push_back(std::move(answer)); }
     // The next answer, or nothing once the test has failed for lack of one.

@@ -20,7 +20,10 @@ namespace {
 TempWorkDir::ProgramPathHook g_programPath;
 } // namespace
 
-void TempWorkDir::setProgramPathHook(ProgramPathHook hook) { g_programPath = std::move(hook); }
+void TempWorkDir::setProgramPathHook(ProgramPathHook hook)
+{
+    g_programPath = std::move(hook);
+}
 
 TempWorkDir::TempWorkDir(const QString& exeName) : m_previous(QDir::currentPath())
 {

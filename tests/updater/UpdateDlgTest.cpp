@@ -18,10 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using platform::MsgIcon;
 using platform::mbNo;
 using platform::mbOK;
 using platform::mbYes;
+using platform::MsgIcon;
 using testsupport::MessageScript;
 using testsupport::RecordingServer;
 using testsupport::waitFor;
@@ -77,11 +77,13 @@ TEST_F(UpdateDlgTest, VersionDecisionComparesBytesNotNumbers)
         const QString& message;
     };
     const Case cases[] = {
-        {"1", "1", LatestVersion},         {"1", "2", UpdateAvailableAsk},      {"1", "10", UpdateAvailableAsk},
-        {"1", "01", LatestVersion},        {"1", "123", InvalidVersionLength},  {"9", "10", LatestVersion},
-        {"2", "10", LatestVersion},        {"10", "9", UpdateAvailableAsk},     {"01", "1", UpdateAvailableAsk},
-        {"1", "2\r\n", InvalidVersionLength}, {"1", "x", InvalidVersionLength}, {"1", "2\n", InvalidVersionLength},
-        {"1", " 7", UpdateAvailableAsk},   {"1", "+7", UpdateAvailableAsk},
+        {"1", "1", LatestVersion},          {"1", "2", UpdateAvailableAsk},
+        {"1", "10", UpdateAvailableAsk},    {"1", "01", LatestVersion},
+        {"1", "123", InvalidVersionLength}, {"9", "10", LatestVersion},
+        {"2", "10", LatestVersion},         {"10", "9", UpdateAvailableAsk},
+        {"01", "1", UpdateAvailableAsk},    {"1", "2\r\n", InvalidVersionLength},
+        {"1", "x", InvalidVersionLength},   {"1", "2\n", InvalidVersionLength},
+        {"1", " 7", UpdateAvailableAsk},    {"1", "+7", UpdateAvailableAsk},
     };
     for (const Case& c : cases) {
         MessageScript messages;
@@ -359,7 +361,8 @@ TEST(UpdateDlgReplace, MovingInNeverFallsBackToACopy)
     // between them cannot be one step, and a copy in its place could be cut short.
     QTemporaryDir shm(QStringLiteral("/dev/shm/update-test-XXXXXX"));
     testsupport::TempWorkDir dir{QStringLiteral("update.exe")};
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (!shm.isValid() || ::stat("/dev/shm", &a) != 0 || ::stat(QFile::encodeName(dir.path()).constData(), &b) != 0
         || a.st_dev == b.st_dev)
         GTEST_SKIP() << "no second file system";
@@ -402,10 +405,19 @@ TEST_F(UpdateDlgTest, DownloadThatIsNoProgramIsRefusedAndRemoved)
     } cases[] = {
         {"a page", RecordingServer::response(200, "<!DOCTYPE html><html><body>Please log in</body></html>"), {}, false},
         {"a Windows program", RecordingServer::response(200, "MZ\x90\0windows program"), {}, false},
-        {"a cut ELF magic", RecordingServer::response(200, "\x7f" "EL"), {}, false},
+        {"a cut ELF magic",
+         RecordingServer::response(200, "\x7f"
+                                        "EL"),
+         {},
+         false},
         {"nothing", RecordingServer::response(200, ""), {}, false},
         {"an ELF header alone",
-         RecordingServer::response(200, QByteArray("\x7f" "ELF\x02\x01\x01\0", 8) + QByteArray(200, '\0')), {}, false},
+         RecordingServer::response(200, QByteArray("\x7f"
+                                                   "ELF\x02\x01\x01\0",
+                                                   8)
+                                            + QByteArray(200, '\0')),
+         {},
+         false},
         {"a program cut short", RecordingServer::response(200, cut), {}, false},
         {"a length shorter than sent", "HTTP/1.0 200 OK\r\nContent-Length: 8000\r\n\r\n" + whole, {}, false},
         {"a script", RecordingServer::response(200, "#!/bin/sh\n"), "#!/bin/sh\n", true},
@@ -519,7 +531,8 @@ TEST_F(UpdateDlgTest, UpdaterThatCannotLockItsProgramSaysSoAndEnds)
 
 TEST(UpdateDlgNames, TemporaryProgramFile)
 {
-    EXPECT_EQ(TUpdateDlg::TempProgramFile(QStringLiteral("C:\\Tools\\prog.exe")), QStringLiteral("C:\\Tools\\prog~.tmp"));
+    EXPECT_EQ(TUpdateDlg::TempProgramFile(QStringLiteral("C:\\Tools\\prog.exe")),
+              QStringLiteral("C:\\Tools\\prog~.tmp"));
     EXPECT_EQ(TUpdateDlg::TempProgramFile(QStringLiteral("C:\\my.dir\\prog")), QStringLiteral("C:\\my.dir\\prog~.tmp"));
     EXPECT_EQ(TUpdateDlg::TempProgramFile(QStringLiteral("/opt/my.dir/prog")), QStringLiteral("/opt/my.dir/prog~.tmp"));
     EXPECT_EQ(TUpdateDlg::TempProgramFile(QStringLiteral("/opt/snippary")), QStringLiteral("/opt/snippary~.tmp"));

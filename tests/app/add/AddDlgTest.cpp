@@ -122,9 +122,8 @@ TEST_F(AddDlgTest, AddCodeRefusesAndKeepsTheFields)
 {
     WriteCoffer();
     Start();
-    const QString blank = QStringLiteral(
-        "Cannot add item to current coffer because one or more fields are blank.\n"
-        "All fields are required to add an item.");
+    const QString blank = QStringLiteral("Cannot add item to current coffer because one or more fields are blank.\n"
+                                         "All fields are required to add an item.");
     struct Case {
         const char* what;
         std::function<void(TAddDlg*)> spoil;
@@ -181,7 +180,8 @@ TEST_F(AddDlgTest, TheFieldThatBreaksTheLineIsNamed)
         dlg->Button1Click();
     });
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("The Date field"))) << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("The Date field")))
+        << messages.last().text.toStdString();
 }
 
 TEST_F(AddDlgTest, ACofferNameTheIndexCannotCarryTakesNoItem)

@@ -95,20 +95,59 @@ TEST_F(LangManagerTest, AddEditAndRemove)
         bool duplicateMessage;
     };
     const Step steps[] = {
-        {"add sorts", [](TLangManager* d) { d->NewLang->setText("Basic"); d->Button1Click(); },
-         {"Basic", "C", "Pascal"}, false},
-        {"add other case", [](TLangManager* d) { d->NewLang->setText("PASCAL"); d->Button1Click(); },
-         {"Basic", "C", "Pascal"}, true},
-        {"add empty", [](TLangManager* d) { d->NewLang->clear(); d->Button1Click(); },
-         {"Basic", "C", "Pascal"}, false},
-        {"edit in place", [](TLangManager* d) { Select(d, "Basic"); d->NewLang->setText("Zed"); d->Button4Click(); },
-         {"Zed", "C", "Pascal"}, false},
-        {"edit to own case", [](TLangManager* d) { Select(d, "C"); d->NewLang->setText("c"); d->Button4Click(); },
-         {"Zed", "C", "Pascal"}, true},
-        {"edit unselected", [](TLangManager* d) { d->Langs->setCurrentRow(-1); d->Langs->clearSelection();
-                                                    d->NewLang->setText("Ada"); d->Button4Click(); },
-         {"Zed", "C", "Pascal"}, false},
-        {"remove", [](TLangManager* d) { Select(d, "C"); d->Button3Click(); }, {"Zed", "Pascal"}, false},
+        {"add sorts",
+         [](TLangManager* d) {
+             d->NewLang->setText("Basic");
+             d->Button1Click();
+         },
+         {"Basic", "C", "Pascal"},
+         false},
+        {"add other case",
+         [](TLangManager* d) {
+             d->NewLang->setText("PASCAL");
+             d->Button1Click();
+         },
+         {"Basic", "C", "Pascal"},
+         true},
+        {"add empty",
+         [](TLangManager* d) {
+             d->NewLang->clear();
+             d->Button1Click();
+         },
+         {"Basic", "C", "Pascal"},
+         false},
+        {"edit in place",
+         [](TLangManager* d) {
+             Select(d, "Basic");
+             d->NewLang->setText("Zed");
+             d->Button4Click();
+         },
+         {"Zed", "C", "Pascal"},
+         false},
+        {"edit to own case",
+         [](TLangManager* d) {
+             Select(d, "C");
+             d->NewLang->setText("c");
+             d->Button4Click();
+         },
+         {"Zed", "C", "Pascal"},
+         true},
+        {"edit unselected",
+         [](TLangManager* d) {
+             d->Langs->setCurrentRow(-1);
+             d->Langs->clearSelection();
+             d->NewLang->setText("Ada");
+             d->Button4Click();
+         },
+         {"Zed", "C", "Pascal"},
+         false},
+        {"remove",
+         [](TLangManager* d) {
+             Select(d, "C");
+             d->Button3Click();
+         },
+         {"Zed", "Pascal"},
+         false},
         {"remove again", [](TLangManager* d) { d->Button3Click(); }, {"Zed", "Pascal"}, false},
     };
     RunManager([&](TLangManager* dlg) {

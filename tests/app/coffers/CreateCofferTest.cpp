@@ -14,10 +14,10 @@ const QByteArray kAlphaIndex = "Sort~Team~C~1/1/01~coffers\\Alpha\\Sort.cci\r\n"
 struct CreateCase {
     const char* label;
     QString typed;
-    QString name;         // the name the dialog ends with
-    bool created;         // a new entry, on disk too
-    QString refusal;      // caption of the message that refuses it
-    QByteArray oldIndex;  // an index file of that name already on disk
+    QString name;        // the name the dialog ends with
+    bool created;        // a new entry, on disk too
+    QString refusal;     // caption of the message that refuses it
+    QByteArray oldIndex; // an index file of that name already on disk
 };
 
 // Names the case in test listings instead of a byte dump of the struct.
@@ -82,12 +82,10 @@ TEST_P(CofferCreation, ListsNameWritesIndexAndFolderAndKeepsTheActiveCoffer)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CofferCreation,
     testing::Values(
-        CreateCase{"OneCharacter", "A", "A", false, {}, {}},
-        CreateCase{"TwoBlanks", "  ", "  ", true, {}, {}},
+        CreateCase{"OneCharacter", "A", "A", false, {}, {}}, CreateCase{"TwoBlanks", "  ", "  ", true, {}, {}},
         CreateCase{"CutAt35", QString(40, 'x'), QString(35, 'x'), true, {}, {}},
         CreateCase{"CaseOfAnExistingName", "alpha", "alpha", false, "Already Exists", {}},
-        CreateCase{"ExistingIndexIsTakenOver", "Beta", "Beta", true, {},
-                   "Old~Me~C~1/1/01~coffers\\Beta\\Old.cci\r\n"},
+        CreateCase{"ExistingIndexIsTakenOver", "Beta", "Beta", true, {}, "Old~Me~C~1/1/01~coffers\\Beta\\Old.cci\r\n"},
         CreateCase{"Separator", "a/b", "a/b", false, "Invalid Name", {}},
         CreateCase{"Backslash", "..\\up", "..\\up", false, "Invalid Name", {}},
         CreateCase{"ParentFolder", "..", "..", false, "Invalid Name", {}},

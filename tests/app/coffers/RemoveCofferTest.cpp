@@ -120,9 +120,9 @@ TEST_F(CofferRemoval, ByReferenceOfAnInactiveCofferKeepsItsFilesAndLeavesNoCoffe
     ExpectSelectorsInStep({"A"}, -1);
     EXPECT_TRUE(frm->ChangeCoffer->currentText().isEmpty());
     ExpectItemDisplayReset();
-    EXPECT_EQ(Tree(), (QStringList{"A.cdb", "B.cdb", "codelangs.lst", "coffers", "coffers.lst", "coffers/A",
-                                   "coffers/A/a1.cci", "coffers/B", "coffers/B/b1.cci", "coffers/B/sub",
-                                   "coffers/B/sub/keep.cci"}));
+    EXPECT_EQ(Tree(),
+              (QStringList{"A.cdb", "B.cdb", "codelangs.lst", "coffers", "coffers.lst", "coffers/A", "coffers/A/a1.cci",
+                           "coffers/B", "coffers/B/b1.cci", "coffers/B/sub", "coffers/B/sub/keep.cci"}));
     EXPECT_EQ(dir.read("coffers.lst"), QByteArray("A\r\nB\r\n")) << "written only at the close";
     if (RunIdle()) {
         EXPECT_EQ(frm->StatusBar->PanelText(1), QStringLiteral(" There are no active coffers."));
@@ -190,8 +190,11 @@ TEST_F(CofferRemoval, BothCommandsOpenANewDialogFilledFromTheSelector)
 {
     Start();
     std::vector<TRemoveCofferDlg*> opened;
-    for (const auto& command : std::vector<std::function<void()>>{[&] { frm->RemCoffer->setEnabled(true); frm->RemCoffer->trigger(); },
-                                                                   [&] { frm->SpeedButton2->click(); }}) {
+    for (const auto& command : std::vector<std::function<void()>>{[&] {
+                                                                      frm->RemCoffer->setEnabled(true);
+                                                                      frm->RemCoffer->trigger();
+                                                                  },
+                                                                  [&] { frm->SpeedButton2->click(); }}) {
         testsupport::ModalScript modal;
         modal.then([&](QDialog* form) {
             auto* dlg = qobject_cast<TRemoveCofferDlg*>(form);

@@ -10,10 +10,7 @@ namespace {
 
 class SwitchCoffer : public CofferFixture {
 protected:
-    void SetUp() override
-    {
-        WriteCoffers({{"A", {"a1"}}, {"B", {"b1"}}, {"C", {"c1", "c2"}}});
-    }
+    void SetUp() override { WriteCoffers({{"A", {"a1"}}, {"B", {"b1"}}, {"C", {"c1", "c2"}}}); }
     void Pick(QComboBox* box, int index) const
     {
         box->setCurrentIndex(index);

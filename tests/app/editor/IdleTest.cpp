@@ -79,39 +79,56 @@ TEST_F(Idle, RulesFollowTheStateBothWays)
     const QString none = " Active Coffer: Tools with 0 items.";
     const std::vector<Step> steps = {
         {"start, nothing open", [] {}, {false, false, true, true, true, true, true, Page::Welcome, three}},
-        {"item open, focus in the editor", [&] { Open(0); FocusEditor(); },
+        {"item open, focus in the editor",
+         [&] {
+             Open(0);
+             FocusEditor();
+         },
          {true, true, true, true, true, true, true, Page::Editor, three}},
-        {"focus leaves the editor", [&] { frm->ListView1->setFocus(); },
+        {"focus leaves the editor",
+         [&] { frm->ListView1->setFocus(); },
          {false, true, true, true, true, true, true, Page::Editor, three}},
-        {"editor focused, no active coffer", [&] { FocusEditor(); frm->ChangeCoffer->setCurrentIndex(-1); },
+        {"editor focused, no active coffer",
+         [&] {
+             FocusEditor();
+             frm->ChangeCoffer->setCurrentIndex(-1);
+         },
          {false, true, true, true, true, true, true, Page::Editor, " There are no active coffers."}},
-        {"coffer again, one entry left", [&] {
+        {"coffer again, one entry left",
+         [&] {
              frm->ChangeCoffer->setCurrentIndex(0);
              frm->ListView1->topLevelItem(2)->Delete();
              frm->ListView1->topLevelItem(1)->Delete();
          },
          {true, true, true, true, true, false, true, Page::Editor, one}},
-        {"browser page chosen by its tab", [&] { frm->TabPages->setCurrentWidget(frm->BrowserTab); },
+        {"browser page chosen by its tab",
+         [&] { frm->TabPages->setCurrentWidget(frm->BrowserTab); },
          {true, true, false, true, true, false, true, Page::Editor, one}},
-        {"tool bar hidden by other means", [&] { frm->Tools->hide(); },
+        {"tool bar hidden by other means",
+         [&] { frm->Tools->hide(); },
          {true, true, false, false, true, false, true, Page::Editor, one}},
-        {"coffer page and tool bar back", [&] {
+        {"coffer page and tool bar back",
+         [&] {
              frm->TabPages->setCurrentWidget(frm->CofferTab);
              frm->Tools->show();
          },
          {true, true, true, true, true, false, true, Page::Editor, one}},
         // The Welcome page comes to the front, taking the focus from the hidden editor.
-        {"list emptied while the item stays open", [&] { frm->ListView1->clear(); },
+        {"list emptied while the item stays open",
+         [&] { frm->ListView1->clear(); },
          {false, true, true, true, true, false, false, Page::Welcome, none}},
-        {"an entry again", [&] {
+        {"an entry again",
+         [&] {
              frm->ListView1->AddEntry(QStringList{"T", "a", "C", "1/1/01", "p"});
          },
          {false, true, true, true, true, false, true, Page::Welcome, " Active Coffer: Tools with 1 items."}},
-        {"two entries", [&] {
+        {"two entries",
+         [&] {
              frm->ListView1->AddEntry(QStringList{"U", "a", "C", "1/1/01", "q"});
          },
          {false, true, true, true, true, true, true, Page::Welcome, " Active Coffer: Tools with 2 items."}},
-        {"no coffers", [&] { frm->ChangeCoffer->clear(); },
+        {"no coffers",
+         [&] { frm->ChangeCoffer->clear(); },
          {false, true, true, true, false, true, true, Page::Welcome, " There are no coffers."}},
     };
     for (const Step& step : steps) {

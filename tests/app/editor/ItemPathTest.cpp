@@ -89,7 +89,8 @@ TEST_F(ItemPaths, AnEntryWhosePathLeadsOutOfTheCoffersIsNeitherReadNorWritten)
         Open(0);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
-        EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("\"%1\" leads outside the folder \"coffers\"").arg(itemPath)))
+        EXPECT_TRUE(
+            boxes.last().text.contains(QStringLiteral("\"%1\" leads outside the folder \"coffers\"").arg(itemPath)))
             << boxes.last().text.toStdString();
         // Refused, not damaged: the entry stays, the editor keeps the item it had.
         EXPECT_EQ(frm->ListView1->topLevelItemCount(), 4);

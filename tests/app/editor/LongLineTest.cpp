@@ -48,7 +48,10 @@ protected:
         Open(0);
         ASSERT_EQ(frm->FileLabel->text(), "coffers\\Tools\\Alpha.cci");
     }
-    void PlaceAt(qsizetype textPos) const { frm->SourceFile->setTextCursor(frm->SourceFile->CursorForText(textPos, 0)); }
+    void PlaceAt(qsizetype textPos) const
+    {
+        frm->SourceFile->setTextCursor(frm->SourceFile->CursorForText(textPos, 0));
+    }
     QByteArray Saved() const
     {
         frm->SaveMenuClick();
@@ -69,13 +72,13 @@ TEST_P(LongLineFile, SavesAndExportsTheBytesItWasOpenedWith)
     EXPECT_TRUE(SameLong<QByteArray>(dir.read("out.txt"), GetParam().bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editor, LongLineFile,
-    testing::Values(FileCase{"NoFinalBreak", kLong}, FileCase{"FinalBreak", kLong + "\r\n"},
-                    FileCase{"AmongShortLines", "int a;\r\n\r\n" + kLong + "\r\n\tend;\r\n"},
-                    FileCase{"SurrogatePairAtTheCut", Line(kPiece - 1) + "\xF0\x9F\x98\x80" + kLong},
-                    FileCase{"NoBreakSpaceAtTheCut", Line(kPiece - 1) + "\xC2\xA0" + kLong}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Editor, LongLineFile,
+                         testing::Values(FileCase{"NoFinalBreak", kLong}, FileCase{"FinalBreak", kLong + "\r\n"},
+                                         FileCase{"AmongShortLines", "int a;\r\n\r\n" + kLong + "\r\n\tend;\r\n"},
+                                         FileCase{"SurrogatePairAtTheCut",
+                                                  Line(kPiece - 1) + "\xF0\x9F\x98\x80" + kLong},
+                                         FileCase{"NoBreakSpaceAtTheCut", Line(kPiece - 1) + "\xC2\xA0" + kLong}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LongLine, EnterInsideAPieceSavesExactlyOneNewLineBreak)
 {
@@ -98,9 +101,9 @@ TEST_F(LongLine, BackspaceAcrossAPieceThenUndoSavesTheOriginal)
 TEST_F(LongLine, FindSelectsAMatchAcrossAPieceBreak)
 {
     QByteArray text = kLong;
-    text.replace(kPiece - 2, 6, "NEEDLE");         // over the first break
-    text.replace(4 * kPiece + 100, 4, "PINS");     // four pieces in
-    text.replace(5 * kPiece - 1, 2, "\r\n");       // a line break of the file, just before a cut
+    text.replace(kPiece - 2, 6, "NEEDLE");     // over the first break
+    text.replace(4 * kPiece + 100, 4, "PINS"); // four pieces in
+    text.replace(5 * kPiece - 1, 2, "\r\n");   // a line break of the file, just before a cut
     text.insert(5 * kPiece + 1, "TAIL");
     OpenWith(text);
     frm->FindBtnClick();

@@ -48,9 +48,8 @@ TEST_F(Opening, EnterFillsTheEditorPaneAndWritesNothing)
 TEST_F(Opening, DatesAreShownInTheLocalesShortFormatOrUnknown)
 {
     const std::vector<std::pair<QByteArray, QString>> cases = {
-        {"12/31/01", "12/31/01"}, {"01/02/02", "1/2/02"},   {"12/31/2001", "12/31/01"},
-        {"2/29/04", "2/29/04"},   {"31/12/01", "unknown"},  {"2001-12-31", "unknown"},
-        {"13/1/01", "unknown"},   {"yesterday", "unknown"},
+        {"12/31/01", "12/31/01"}, {"01/02/02", "1/2/02"},    {"12/31/2001", "12/31/01"}, {"2/29/04", "2/29/04"},
+        {"31/12/01", "unknown"},  {"2001-12-31", "unknown"}, {"13/1/01", "unknown"},     {"yesterday", "unknown"},
     };
     QByteArray index;
     for (const auto& [stored, shown] : cases)
@@ -191,7 +190,8 @@ TEST_F(Saving, WritesTheEditorsTextExactly)
         {"one\ntwo\n", "one\r\ntwo\r\n"},
         {"\n\nx\n\n", "\r\n\r\nx\r\n\r\n"},
         {"", ""},
-        {"\tcaf\u00e9\u00a0=\u00a01;", "\tcaf\xc3\xa9\xc2\xa0=\xc2\xa0" "1;"},
+        {"\tcaf\u00e9\u00a0=\u00a01;", "\tcaf\xc3\xa9\xc2\xa0=\xc2\xa0"
+                                       "1;"},
     };
     Start();
     Open(0);
@@ -208,7 +208,10 @@ TEST_F(Saving, WritesTheEditorsTextExactly)
 TEST_F(Saving, AnUneditedItemKeepsItsMarkAndCharacters)
 {
     const std::vector<std::pair<QByteArray, QByteArray>> cases = {
-        {"\xEF\xBB\xBF" "caf\xc3\xa9\r\nx", "\xEF\xBB\xBF" "caf\xc3\xa9\r\nx"},
+        {"\xEF\xBB\xBF"
+         "caf\xc3\xa9\r\nx",
+         "\xEF\xBB\xBF"
+         "caf\xc3\xa9\r\nx"},
         {"\xEF\xBB\xBF\xEF\xBB\xBFx\r\n", "\xEF\xBB\xBF\xEF\xBB\xBFx\r\n"},
         {"caf\xc3\xa9\r\ncaf\xe9 \x80\r\n", "caf\xc3\xa9\r\ncaf\xc3\xa9 \xe2\x82\xac\r\n"},
     };
@@ -262,7 +265,8 @@ TEST_F(Saving, AFlushTheDiskFailsIsShownAndKeepsTheFiles)
     const bool closed = Close();
     platform::AtomicFile::SetFaultHook(nullptr);
     ASSERT_EQ(boxes.count(), 2);
-    for (const auto& [box, file] : {std::pair{boxes.shown()[0], "Beta.cci"}, std::pair{boxes.shown()[1], "Tools.cdb"}}) {
+    for (const auto& [box, file] :
+         {std::pair{boxes.shown()[0], "Beta.cci"}, std::pair{boxes.shown()[1], "Tools.cdb"}}) {
         EXPECT_EQ(box.icon, platform::MsgIcon::Error);
         EXPECT_TRUE(box.text.contains(file)) << box.text.toStdString();
         EXPECT_TRUE(box.text.contains(strerror(EIO))) << box.text.toStdString();

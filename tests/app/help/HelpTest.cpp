@@ -30,10 +30,7 @@ void Click(QWidget* target, QPoint at)
 
 class Help : public testsupport::MainFrmFixture {
 protected:
-    void SetUp() override
-    {
-        ShowMySplash = new TShowMySplash(nullptr);
-    }
+    void SetUp() override { ShowMySplash = new TShowMySplash(nullptr); }
     void TearDown() override
     {
         delete ShowMySplash;

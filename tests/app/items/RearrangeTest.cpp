@@ -14,7 +14,7 @@ protected:
     bool Checks(bool on) const
     {
         return frm->Rearange->isChecked() == on && frm->RearangeBtn->isChecked() == on
-            && frm->RearangePopup->isChecked() == on && RearrangeMode == on;
+               && frm->RearangePopup->isChecked() == on && RearrangeMode == on;
     }
 };
 

@@ -107,8 +107,7 @@ TEST_F(Layout, CommandTable)
         EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
 
     EXPECT_EQ(Contents(frm->TBSubmenuItem1), "TBItem2 AddFromFile SaveMenu | ExportMenu | TBItem7 PrintMenu | TBItem1");
-    EXPECT_EQ(Contents(frm->TBSubmenuItem3),
-              "UndoMenu | CutMenu CopyMenu PasteMenu | FindMenu | TBItem5 TBItem4");
+    EXPECT_EQ(Contents(frm->TBSubmenuItem3), "UndoMenu | CutMenu CopyMenu PasteMenu | FindMenu | TBItem5 TBItem4");
     EXPECT_EQ(Contents(frm->TBSubmenuItem5), "ViewTools");
     EXPECT_EQ(Contents(frm->TBSubmenuItem2), "NewCoffer RemCoffer | Rearange");
     EXPECT_EQ(Contents(frm->TBSubmenuItem4), "TBItem3 | ChkUpdate TBItem8 TBItem13");
@@ -288,7 +287,6 @@ TEST_F(Layout, ExitClosesTheWindowThroughItsShutDown)
 }
 
 } // namespace
-
 
 namespace {
 

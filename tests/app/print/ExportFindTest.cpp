@@ -52,9 +52,9 @@ TEST_P(ExportBytes, TheEditorsTextExactlyReplacingAnyFileWithoutAsking)
 
 INSTANTIATE_TEST_SUITE_P(Export, ExportBytes,
                          testing::Values(ExportCase{"NoFinalBreak", "a\n\tb", "a\r\n\tb"},
-                                         ExportCase{"FinalBreak", "a\nb\n", "a\r\nb\r\n"},
-                                         ExportCase{"Empty", "", ""},
-                                         ExportCase{"Unicode", QStringLiteral("caf\u00e9 \u20ac"), "caf\xc3\xa9 \xe2\x82\xac"}),
+                                         ExportCase{"FinalBreak", "a\nb\n", "a\r\nb\r\n"}, ExportCase{"Empty", "", ""},
+                                         ExportCase{"Unicode", QStringLiteral("caf\u00e9 \u20ac"),
+                                                    "caf\xc3\xa9 \xe2\x82\xac"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An item file keeps the mark it had; an export holds the editor's text and nothing else.

@@ -35,8 +35,9 @@ QString RunTool(const QString& program, const QStringList& args)
 
 QString PageText(const QString& pdf, int page)
 {
-    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    return RunTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                    QString::number(page), pdf, QStringLiteral("-")});
 }
 
 // The print dialog's answer: OK, with the output going to this file.
@@ -208,8 +209,8 @@ TEST_F(RealPrinter, APrintThatFailsPartWayLeavesTheNextPrintsWorking)
     }
     ExpectTheNextPrintsWork();
     const QString info = RunTool(QStringLiteral("pdfinfo"), {dir.file("next.pdf")});
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+)")).match(info);
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+)"))
+                                             .match(info);
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
     EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "not landscape: " << info.toStdString();
 }

@@ -31,7 +31,8 @@ protected:
     void RunAsEvent(void (TMainFrm::*handler)()) const
     {
         TMainFrm* window = frm.get();
-        QMetaObject::invokeMethod(window, [window, handler] { (window->*handler)(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window, [window, handler] { (window->*handler)(); }, Qt::QueuedConnection);
         QCoreApplication::processEvents();
     }
 };

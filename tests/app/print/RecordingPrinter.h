@@ -58,7 +58,10 @@ public:
         page_ = 0;
     }
     int PageNumber() const override { return page_; }
-    void TextOut(int x, int y, const QString& text) override { drawn.push_back({Drawn::Text, page_, QRect(x, y, 0, 0), text}); }
+    void TextOut(int x, int y, const QString& text) override
+    {
+        drawn.push_back({Drawn::Text, page_, QRect(x, y, 0, 0), text});
+    }
     void DrawCentred(const QRect& band, const QString& text) override
     {
         drawn.push_back({Drawn::Centred, page_, band, text});

@@ -71,7 +71,8 @@ TEST_F(LoadDefaults, RestartsWithTheArgumentSettingsAndKeepsTheCofferData)
 
     // The whole settings file is gone, the wizard's sections with it, and nothing wrote it again.
     EXPECT_FALSE(dir.exists("snippary.ini"));
-    EXPECT_EQ(dir.read("A.cdb"), "One~Ann~C~1/1/01~coffers\\A\\One.cci\r\nTwo~Bob~Pascal~1/2/01~coffers\\A\\Two.cci\r\n");
+    EXPECT_EQ(dir.read("A.cdb"),
+              "One~Ann~C~1/1/01~coffers\\A\\One.cci\r\nTwo~Bob~Pascal~1/2/01~coffers\\A\\Two.cci\r\n");
     EXPECT_EQ(dir.read("coffers.lst"), "A\r\n");
 
     ASSERT_EQ(shell.calls().size(), 1u);
@@ -130,7 +131,8 @@ TEST_F(LoadDefaults, ProgramThatCannotBeStartedAgainIsReportedAndThisOneGoesOn)
     shell.result = false;
     EXPECT_TRUE(PressLoadDefaults());
     ASSERT_EQ(boxes.count(), 3);
-    EXPECT_TRUE(boxes.last().text.startsWith("Snippary could not be started again.")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.startsWith("Snippary could not be started again."))
+        << boxes.last().text.toStdString();
     EXPECT_EQ(boxes.last().icon, platform::MsgIcon::Error);
     EXPECT_FALSE(Terminated());
     EXPECT_FALSE(dir.exists("snippary.ini"));

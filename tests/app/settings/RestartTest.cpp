@@ -75,8 +75,7 @@ TEST_P(RestartArgs, OnlyArgumentOneExactlySettingsOpensTheDialog)
 INSTANTIATE_TEST_SUITE_P(Args, RestartArgs,
                          testing::Values(ArgsCase{"settings", {"settings"}, true},
                                          ArgsCase{"settings_then_more", {"settings", "x"}, true},
-                                         ArgsCase{"none", {}, false},
-                                         ArgsCase{"other_case", {"Settings"}, false},
+                                         ArgsCase{"none", {}, false}, ArgsCase{"other_case", {"Settings"}, false},
                                          ArgsCase{"as_argument_2", {"x", "settings"}, false},
                                          ArgsCase{"trailing_blank", {"settings "}, false}),
                          [](const testing::TestParamInfo<ArgsCase>& info) { return std::string(info.param.name); });

@@ -102,11 +102,12 @@ TEST_F(SettingsDlgTest, MirrorsTheMainWindowAsStartedUp)
 {
     const std::vector<MirrorCase> cases = {
         {"defaults", "", "Courier New", 8, false, true, true, 1, 3},
-        {"stored", "FontName=Tahoma\r\nFontSize=11\r\nHotTrack=1\r\nShowLines=0\r\nCofferTabPos=2\r\nEditorTabPos=0\r\n",
+        {"stored",
+         "FontName=Tahoma\r\nFontSize=11\r\nHotTrack=1\r\nShowLines=0\r\nCofferTabPos=2\r\nEditorTabPos=0\r\n",
          "Tahoma", 11, true, false, true, 2, 0},
         // Codes outside 0..3 put the tabs on the right, which the dialog shows as "Right".
-        {"out of range", "ShowButtons=0\r\nCofferTabPos=7\r\nEditorTabPos=-1\r\n", "Courier New", 8, false, true,
-         false, 3, 3},
+        {"out of range", "ShowButtons=0\r\nCofferTabPos=7\r\nEditorTabPos=-1\r\n", "Courier New", 8, false, true, false,
+         3, 3},
     };
     for (const MirrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +131,8 @@ TEST_F(SettingsDlgTest, OkWritesTheSevenKeysInOrderThenAppliesThemAll)
     dir.write("snippary.ini", "[Settings]\r\nWinLeft=40\r\nHotTrack=0\r\n[Form]\r\nName=Ann\r\n");
     StartBoth();
     ApplyRecorder recorder(dir.file("snippary.ini"));
-    for (QObject* watched : std::initializer_list<QObject*>{frm->SourceFile, frm->ListView1, frm->PageControl1, frm->TabPages})
+    for (QObject* watched :
+         std::initializer_list<QObject*>{frm->SourceFile, frm->ListView1, frm->PageControl1, frm->TabPages})
         watched->installEventFilter(&recorder);
 
     const bool stillOpen = Open([&](TSettingsDlg* d) {
@@ -150,8 +152,8 @@ TEST_F(SettingsDlgTest, OkWritesTheSevenKeysInOrderThenAppliesThemAll)
                                "[Form]\r\nName=Ann\r\n";
     EXPECT_EQ(dir.read("snippary.ini"), written);
     EXPECT_EQ(recorder.iniAtFirstChange, written) << "applied before every key was written";
-    EXPECT_EQ(recorder.seen, (QStringList{"SourceFile font", "ListView1 font", "PageControl1 hottrack",
-                                          "TabPages hottrack"}));
+    EXPECT_EQ(recorder.seen,
+              (QStringList{"SourceFile font", "ListView1 font", "PageControl1 hottrack", "TabPages hottrack"}));
     for (Qt::CursorShape shape : recorder.cursors)
         EXPECT_EQ(shape, Qt::WaitCursor);
     EXPECT_EQ(platform::ScreenCursor(), Qt::ArrowCursor);

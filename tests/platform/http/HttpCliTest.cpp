@@ -73,9 +73,9 @@ protected:
 
     QByteArray head(const QByteArray& target, const QByteArray& host, const QByteArray& extra = {})
     {
-        return "POST " + target + " HTTP/1.0\r\nAccept: " + Accept + "\r\nContent-Type: " + FormType +
-               "\r\nUser-Agent: " + Agent + "\r\nHost: " + host + "\r\nContent-Length: " +
-               QByteArray::number(Body.size()) + "\r\n" + extra + "\r\n";
+        return "POST " + target + " HTTP/1.0\r\nAccept: " + Accept + "\r\nContent-Type: " + FormType
+               + "\r\nUser-Agent: " + Agent + "\r\nHost: " + host
+               + "\r\nContent-Length: " + QByteArray::number(Body.size()) + "\r\n" + extra + "\r\n";
     }
 
     RecordingServer server;
@@ -97,7 +97,9 @@ TEST_F(HttpCliTest, SendsExactlyTheRequestAndDeliversTheReply)
     for (const QByteArray& line : head(Path, host).split('\n'))
         if (!line.isEmpty())
             expected << "cmd " + line.chopped(1);
-    expected << "begin" << "end" << "done 0";
+    expected << "begin"
+             << "end"
+             << "done 0";
     EXPECT_EQ(events, expected);
 
     EXPECT_EQ(rcvd.data(), "Thank you\r\n");
@@ -129,8 +131,8 @@ TEST_F(HttpCliTest, WhatAHandlerThrowsGoesToTheExceptionSinkAndThePostGoesOn)
 {
     server.answer(RecordingServer::reply("HTTP/1.0 200 OK", "Thank you\r\n"));
     QStringList caught;
-    const platform::ExceptionSink previous =
-        platform::SetExceptionSink([&](const std::exception& e) { caught << QString::fromUtf8(e.what()); });
+    const platform::ExceptionSink previous = platform::SetExceptionSink(
+        [&](const std::exception& e) { caught << QString::fromUtf8(e.what()); });
     bool commandThrew = false;
     cli.OnCommand = [&](QObject*, QByteArray&) {
         if (!std::exchange(commandThrew, true))
@@ -187,8 +189,7 @@ TEST_P(HttpCliProxyTest, ConnectsToTheProxyWithTheWholeUrl)
 
 INSTANTIATE_TEST_SUITE_P(
     Proxies, HttpCliProxyTest,
-    testing::Values(ProxyCase{"OwnPort", true, "", "", ""},
-                    ProxyCase{"ProxyPort", false, "", "", ""},
+    testing::Values(ProxyCase{"OwnPort", true, "", "", ""}, ProxyCase{"ProxyPort", false, "", "", ""},
                     ProxyCase{"PasswordWithoutUser", true, "", "s3cret", ""},
                     ProxyCase{"UserAndPassword", false, "feedback", "s3cret",
                               "Proxy-Authorization: Basic ZmVlZGJhY2s6czNjcmV0\r\n"},
@@ -247,24 +248,53 @@ const QList<QByteArray> whole{"begin", "end", "done 0"};
 INSTANTIATE_TEST_SUITE_P(
     Replies, HttpCliReplyTest,
     testing::Values(
-        ReplyCase{"NotFound", RecordingServer::reply("HTTP/1.0 404 Not Found", "gone"), true, 404, "Not Found", 0, whole,
-                  "gone"},
-        ReplyCase{"ServerError", RecordingServer::reply("HTTP/1.0 500 Internal Server Error", ""), true, 500,
-                  "Internal Server Error", 0, {"done 0"}, ""},
+        ReplyCase{"NotFound", RecordingServer::reply("HTTP/1.0 404 Not Found", "gone"), true, 404, "Not Found", 0,
+                  whole, "gone"},
+        ReplyCase{"ServerError",
+                  RecordingServer::reply("HTTP/1.0 500 Internal Server Error", ""),
+                  true,
+                  500,
+                  "Internal Server Error",
+                  0,
+                  {"done 0"},
+                  ""},
         ReplyCase{"EmptyBody", RecordingServer::reply("HTTP/1.0 200 OK", ""), false, 200, "OK", 0, {"done 0"}, ""},
         ReplyCase{"NoLengthNoBody", "HTTP/1.1 200 Fine\r\n\r\n", false, 200, "Fine", 0, {"done 0"}, ""},
-        ReplyCase{"NoLengthBodyToClose", "HTTP/1.0 200 OK\r\n\r\nall of it", false, 200, "OK", 0, whole,
-                  "all of it"},
+        ReplyCase{"NoLengthBodyToClose", "HTTP/1.0 200 OK\r\n\r\nall of it", false, 200, "OK", 0, whole, "all of it"},
         ReplyCase{"BytesPastTheLength", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", false, 200, "OK", 0,
                   whole, "abc"},
-        ReplyCase{"CutBody", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\npart", true, 404,
-                  "Document cut short", platform::httperrBodyCut, {"begin", "done 7"}, "part"},
-        ReplyCase{"NoReply", "", true, 404, "Connection closed before the reply was complete",
-                  platform::httperrConnectionBroken, {"done 5"}, ""},
-        ReplyCase{"NotHttp", "SSH-2.0-OpenSSH\r\n\r\n", true, 404, "Bad reply from server",
-                  platform::httperrBadReply, {"done 8"}, ""},
-        ReplyCase{"BadLength", "HTTP/1.0 200 OK\r\nContent-Length: many\r\n\r\nx", true, 404,
-                  "Bad reply from server", platform::httperrBadReply, {"done 8"}, ""}),
+        ReplyCase{"CutBody",
+                  "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\npart",
+                  true,
+                  404,
+                  "Document cut short",
+                  platform::httperrBodyCut,
+                  {"begin", "done 7"},
+                  "part"},
+        ReplyCase{"NoReply",
+                  "",
+                  true,
+                  404,
+                  "Connection closed before the reply was complete",
+                  platform::httperrConnectionBroken,
+                  {"done 5"},
+                  ""},
+        ReplyCase{"NotHttp",
+                  "SSH-2.0-OpenSSH\r\n\r\n",
+                  true,
+                  404,
+                  "Bad reply from server",
+                  platform::httperrBadReply,
+                  {"done 8"},
+                  ""},
+        ReplyCase{"BadLength",
+                  "HTTP/1.0 200 OK\r\nContent-Length: many\r\n\r\nx",
+                  true,
+                  404,
+                  "Bad reply from server",
+                  platform::httperrBadReply,
+                  {"done 8"},
+                  ""}),
     [](const testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HttpCliTest, LocalFailuresClearThePreviousReply)
@@ -407,11 +437,17 @@ TEST_F(HttpCliTest, RepliesWithoutEndFailAtABoundOfOurs)
         quint16 error;
     };
     const Case cases[] = {
-        {"a body", {"HTTP/1.0 200 OK\r\n\r\n", false, "0123456789"}, "Document larger than 1 MB",
+        {"a body",
+         {"HTTP/1.0 200 OK\r\n\r\n", false, "0123456789"},
+         "Document larger than 1 MB",
          platform::httperrTooLarge},
-        {"an announced body", {"HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\n", false, "0123456789"},
-         "Document larger than 1 MB", platform::httperrTooLarge},
-        {"interim heads", {{}, false, "HTTP/1.1 100 Continue\r\n\r\n"}, "Bad reply from server",
+        {"an announced body",
+         {"HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\n", false, "0123456789"},
+         "Document larger than 1 MB",
+         platform::httperrTooLarge},
+        {"interim heads",
+         {{}, false, "HTTP/1.1 100 Continue\r\n\r\n"},
+         "Bad reply from server",
          platform::httperrBadReply},
     };
     for (const Case& c : cases) {

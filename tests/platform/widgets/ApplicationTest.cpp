@@ -27,9 +27,8 @@ TEST(Application, ExceptionInAHandlerIsShownAndTheProgramGoesOn)
     int after = 0;
     // A handler run from an event. (QAbstractButton::click() would do, but Qt is built without
     // exceptions and its guard there would never let go of the button: a leak at every throw.)
-    QMetaObject::invokeMethod(&button, [] {
-        throw EFileError("Cannot create file \"x.cdb\". Disk full");
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &button, [] { throw EFileError("Cannot create file \"x.cdb\". Disk full"); }, Qt::QueuedConnection);
     QTimer::singleShot(20, &button, [&] { ++after; });
     QEventLoop loop;
     QTimer::singleShot(50, &loop, &QEventLoop::quit);

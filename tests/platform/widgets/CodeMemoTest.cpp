@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct EditCase {
     const char* name;
-    qsizetype at;      // a point of the text
-    bool beforeBreak;  // at a soft break: the end of the block before it
+    qsizetype at;     // a point of the text
+    bool beforeBreak; // at a soft break: the end of the block before it
     std::function<void(CodeMemoTest&)> edit;
     QString expected;
 };
@@ -149,9 +149,7 @@ TEST_P(EditNearSoftBreak, ChangesOnlyWhatWasEditedAndUndoesExactly)
 }
 
 const auto kEnter = [](CodeMemoTest& t) { t.Press(Qt::Key_Return, "\r"); };
-const auto kKeypadEnter = [](CodeMemoTest& t) {
-    t.Press(Qt::Key_Enter, "\r", Qt::KeypadModifier);
-};
+const auto kKeypadEnter = [](CodeMemoTest& t) { t.Press(Qt::Key_Enter, "\r", Qt::KeypadModifier); };
 const auto kShiftEnter = [](CodeMemoTest& t) { t.Press(Qt::Key_Return, "\r", Qt::ShiftModifier); };
 const auto kBackspace = [](CodeMemoTest& t) { t.Press(Qt::Key_Backspace, "\b"); };
 const auto kDelete = [](CodeMemoTest& t) { t.Press(Qt::Key_Delete); };
@@ -161,38 +159,38 @@ const auto kTwoEnters = [](CodeMemoTest& t) {
     kEnter(t);
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    CodeMemo, EditNearSoftBreak,
-    testing::Values(
-        EditCase{"EnterInsideAContinuation", kPiece + 100, false, kEnter,
-                 kLong.left(kPiece + 100) + "\n" + kLong.mid(kPiece + 100)},
-        EditCase{"KeypadEnterInsideAContinuation", 3 * kPiece + 5, false, kKeypadEnter,
-                 kLong.left(3 * kPiece + 5) + "\n" + kLong.mid(3 * kPiece + 5)},
-        EditCase{"ShiftEnterInsideAContinuation", kPiece + 7, false, kShiftEnter,
-                 kLong.left(kPiece + 7) + "\n" + kLong.mid(kPiece + 7)},
-        EditCase{"EnterAtTheStartOfAContinuation", kPiece, false, kEnter,
-                 kLong.left(kPiece) + "\n" + kLong.mid(kPiece)},
-        EditCase{"EnterBeforeASoftBreak", kPiece, true, kEnter, kLong.left(kPiece) + "\n" + kLong.mid(kPiece)},
-        EditCase{"TwoEntersInAContinuation", 2 * kPiece + 1, false, kTwoEnters,
-                 kLong.left(2 * kPiece + 1) + "\n\n" + kLong.mid(2 * kPiece + 1)},
-        EditCase{"BackspaceAfterASoftBreak", 2 * kPiece, false, kBackspace,
-                 kLong.left(2 * kPiece - 1) + kLong.mid(2 * kPiece)},
-        EditCase{"DeleteBeforeASoftBreak", 2 * kPiece, true, kDelete,
-                 kLong.left(2 * kPiece) + kLong.mid(2 * kPiece + 1)},
-        EditCase{"TypingAfterASoftBreak", kPiece, false, kTypeX, kLong.left(kPiece) + "x" + kLong.mid(kPiece)},
-        EditCase{"BackspaceOverASelectionAcrossABreak", kPiece - 50, false,
-                 [](CodeMemoTest& t) {
-                     t.SelectText(kPiece - 50, 100);
-                     kBackspace(t);
-                 },
-                 kLong.left(kPiece - 50) + kLong.mid(kPiece + 50)},
-        EditCase{"TypingOverTwoBreaks", kPiece - 1, false,
-                 [](CodeMemoTest& t) {
-                     t.SelectText(kPiece - 1, kPiece + 2);
-                     kTypeX(t);
-                 },
-                 kLong.left(kPiece - 1) + "x" + kLong.mid(2 * kPiece + 1)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CodeMemo, EditNearSoftBreak,
+                         testing::Values(EditCase{"EnterInsideAContinuation", kPiece + 100, false, kEnter,
+                                                  kLong.left(kPiece + 100) + "\n" + kLong.mid(kPiece + 100)},
+                                         EditCase{"KeypadEnterInsideAContinuation", 3 * kPiece + 5, false, kKeypadEnter,
+                                                  kLong.left(3 * kPiece + 5) + "\n" + kLong.mid(3 * kPiece + 5)},
+                                         EditCase{"ShiftEnterInsideAContinuation", kPiece + 7, false, kShiftEnter,
+                                                  kLong.left(kPiece + 7) + "\n" + kLong.mid(kPiece + 7)},
+                                         EditCase{"EnterAtTheStartOfAContinuation", kPiece, false, kEnter,
+                                                  kLong.left(kPiece) + "\n" + kLong.mid(kPiece)},
+                                         EditCase{"EnterBeforeASoftBreak", kPiece, true, kEnter,
+                                                  kLong.left(kPiece) + "\n" + kLong.mid(kPiece)},
+                                         EditCase{"TwoEntersInAContinuation", 2 * kPiece + 1, false, kTwoEnters,
+                                                  kLong.left(2 * kPiece + 1) + "\n\n" + kLong.mid(2 * kPiece + 1)},
+                                         EditCase{"BackspaceAfterASoftBreak", 2 * kPiece, false, kBackspace,
+                                                  kLong.left(2 * kPiece - 1) + kLong.mid(2 * kPiece)},
+                                         EditCase{"DeleteBeforeASoftBreak", 2 * kPiece, true, kDelete,
+                                                  kLong.left(2 * kPiece) + kLong.mid(2 * kPiece + 1)},
+                                         EditCase{"TypingAfterASoftBreak", kPiece, false, kTypeX,
+                                                  kLong.left(kPiece) + "x" + kLong.mid(kPiece)},
+                                         EditCase{"BackspaceOverASelectionAcrossABreak", kPiece - 50, false,
+                                                  [](CodeMemoTest& t) {
+                                                      t.SelectText(kPiece - 50, 100);
+                                                      kBackspace(t);
+                                                  },
+                                                  kLong.left(kPiece - 50) + kLong.mid(kPiece + 50)},
+                                         EditCase{"TypingOverTwoBreaks", kPiece - 1, false,
+                                                  [](CodeMemoTest& t) {
+                                                      t.SelectText(kPiece - 1, kPiece + 2);
+                                                      kTypeX(t);
+                                                  },
+                                                  kLong.left(kPiece - 1) + "x" + kLong.mid(2 * kPiece + 1)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CodeMemoTest, ShiftEnterInAShortItemIsALineBreak)
 {
@@ -208,17 +206,51 @@ TEST_F(CodeMemoTest, KeptTextFollowsEveryEdit)
     memo.SetText(QStringLiteral("first line\nsecond\u00A0line\n\nlast"));
     EXPECT_EQ(memo.Text(), platform::RawText(&memo));
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
-        {"typing", [&] { PlaceAt(3); Press(Qt::Key_X, "x"); }},
-        {"a line break", [&] { PlaceAt(5); Press(Qt::Key_Return, "\r"); }},
-        {"backspace over a break", [&] { PlaceAt(6); Press(Qt::Key_Backspace); }},
-        {"typing over a selection across lines", [&] { SelectText(2, 15); Press(Qt::Key_Y, "y"); }},
-        {"a paste with breaks", [&] { QApplication::clipboard()->setText("p\nq\r\nr"); PlaceAt(1); memo.paste(); }},
-        {"typing at the end", [&] { PlaceAt(memo.Text().size()); Press(Qt::Key_Z, "z"); }},
+        {"typing",
+         [&] {
+             PlaceAt(3);
+             Press(Qt::Key_X, "x");
+         }},
+        {"a line break",
+         [&] {
+             PlaceAt(5);
+             Press(Qt::Key_Return, "\r");
+         }},
+        {"backspace over a break",
+         [&] {
+             PlaceAt(6);
+             Press(Qt::Key_Backspace);
+         }},
+        {"typing over a selection across lines",
+         [&] {
+             SelectText(2, 15);
+             Press(Qt::Key_Y, "y");
+         }},
+        {"a paste with breaks",
+         [&] {
+             QApplication::clipboard()->setText("p\nq\r\nr");
+             PlaceAt(1);
+             memo.paste();
+         }},
+        {"typing at the end",
+         [&] {
+             PlaceAt(memo.Text().size());
+             Press(Qt::Key_Z, "z");
+         }},
         {"undo", [&] { memo.undo(); }},
         {"undo again", [&] { memo.undo(); }},
         {"redo", [&] { memo.redo(); }},
-        {"a large paste", [&] { QApplication::clipboard()->setText(QString(10000, QLatin1Char('w'))); PlaceAt(0); memo.paste(); }},
-        {"select all and type", [&] { memo.selectAll(); Press(Qt::Key_A, "a"); }},
+        {"a large paste",
+         [&] {
+             QApplication::clipboard()->setText(QString(10000, QLatin1Char('w')));
+             PlaceAt(0);
+             memo.paste();
+         }},
+        {"select all and type",
+         [&] {
+             memo.selectAll();
+             Press(Qt::Key_A, "a");
+         }},
     };
     for (const auto& [name, edit] : edits) {
         memo.Text(); // kept from here on

@@ -78,7 +78,7 @@ TEST(FontDialog, AliasNameShowsItsFamilyAndIsKept)
     EXPECT_EQ(form.CurrentFont().font.pointSize(), 8);
 
     const QString other = QFontDatabase::families().value(0) == mapped ? QFontDatabase::families().value(1)
-                                                                        : QFontDatabase::families().value(0);
+                                                                       : QFontDatabase::families().value(0);
     form.Chooser->setCurrentFont(QFont(other, 8));
     EXPECT_EQ(form.CurrentFont().font.family(), other);
 }
