@@ -111,7 +111,7 @@ TEST(TextFile, MemoLinesWriteAsTheirJoinedText)
     };
     TempWorkDir dir;
     for (const auto& [lines, endsWithBreak] : cases) {
-        const QString memo = TextLines{lines, endsWithBreak}.memoText();
+        const QString memo = TextLines{lines, endsWithBreak, {}}.memoText();
         saveMemoText("lines.cdb", lines, endsWithBreak);
         saveMemoText("text.cdb", memo);
         EXPECT_EQ(dir.read("lines.cdb"), CrlfBytes(memo)) << lines.join('|').left(60).toStdString();

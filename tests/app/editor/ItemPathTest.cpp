@@ -27,9 +27,11 @@ protected:
     {
         EditorFixture::SetUp();
         dir.mkdir("w");
-        for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (name != "w")
+        for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (name != "w") {
                 ASSERT_TRUE(QDir(dir.path()).rename(name, "w/" + name));
+            }
+        }
         ASSERT_TRUE(QDir::setCurrent(dir.file("w")));
         dir.write("outside.txt", "secret\r\n");
         dir.write("w/notes.txt", "notes\r\n");
