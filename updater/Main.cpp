@@ -19,7 +19,6 @@
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
-#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -221,14 +220,10 @@ void TUpdateDlg::DownloaderProgress(QObject* /*Sender*/, qint32 TotalSize, qint3
 
 QString TUpdateDlg::ProgramFileOnDisk(const QString& program)
 {
-    if (char* resolved = ::realpath(QFile::encodeName(program).constData(), nullptr)) {
-        const QString file = QFile::decodeName(resolved);
-        std::free(resolved);
-        return file;
-    }
+    const QString file = platform::canonicalPath(program);
     // A path that leads to no file (missing, a dangling link, a loop) stays as given: the
     // replace then finds no program there and says so.
-    return program;
+    return file.isEmpty() ? program : file;
 }
 
 bool TUpdateDlg::RenameOver(const QString& from, const QString& to)
