@@ -36,7 +36,8 @@ TEST(Shell, StartsOnlyAProgramAndNeverOpensOneAsADocument)
     ASSERT_EQ(::chmod(QFile::encodeName(dir.file(QStringLiteral("bin/xdg-open"))).constData(), 0755), 0);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.file(QStringLiteral("bin"))) + ':' + oldPath);
-    const QByteArray script = "#!/bin/sh\necho \"$@\" > ran.txt\n";
+    // Renamed into place once written, so the file never shows before its line does.
+    const QByteArray script = "#!/bin/sh\necho \"$@\" > ran.tmp && mv ran.tmp ran.txt\n";
 
     const struct {
         const char* name;
